@@ -1,0 +1,10 @@
+#include "AppControl.h"
+
+namespace torvex {
+
+AppControl& appControl() {
+    static AppControl control;
+    return control;
+}
+
+} // namespace torvex

@@ -1,0 +1,32 @@
+#pragma once
+// The copy of a level over a play mode's slot file, with its backup, and the restore of a
+// backup. Plain C++: the main window hands in what the user selected through SwapView.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvex::levels {
+
+class SwapView {
+public:
+    virtual ~SwapView() = default;
+    virtual int playMode() const = 0;                              // RadioGroup1's index
+    virtual std::optional<std::string> selectedLevel() const = 0;  // levlist's selected name
+    virtual std::optional<std::string> selectedBackup() const = 0; // baklist's selected name
+    virtual void refreshBackups() = 0;                             // re-read the backup list
+    virtual void showCopyReleased() = 0;
+    virtual void showRestoreReleased() = 0;
+};
+
+// Copies the selected level over the play mode's slot file in LevelDir, backing the slot file
+// up first when it has no backup yet. Sets CopySucceeded.
+void copyLevel(SwapView& view);
+
+// Copies the selected backup back over its level file and deletes the backup.
+void restoreBackup(SwapView& view);
+
+// The "*.bak" files of a folder, as the backup list shows them; makes the folder current.
+std::vector<std::string> backupFiles(const std::string& folder);
+
+} // namespace torvex::levels

@@ -1,0 +1,27 @@
+#pragma once
+// Program paths are Windows-form strings ("C:\Games\AvP\AvP_Rifs"). These functions turn them
+// into paths of the host and tell where the Windows side of things lives.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvex::platform {
+
+// Windows: unchanged. Linux: backslashes become slashes, a drive letter resolves through the
+// Wine prefix's dosdevices, and each component is matched without regard to case.
+std::string hostPath(std::string_view programPath);
+
+// Linux: $WINEPREFIX, else ~/.wine. Windows: empty.
+std::string winePrefix();
+
+// The Windows directory in program form ("C:\windows" inside a prefix).
+std::string windowsDirectory();
+
+// Drives in program form, lower-case letter and colon ("c:", "z:").
+std::vector<std::string> drives();
+
+// Full path of the running executable (a host path).
+std::string executablePath();
+
+} // namespace torvex::platform

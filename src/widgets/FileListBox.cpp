@@ -1,0 +1,36 @@
+#include "FileListBox.h"
+
+#include "platform/files.h"
+
+namespace torvex {
+
+FileListBox::FileListBox(QWidget* parent)
+    : QListWidget(parent), m_directory(platform::currentDirectory()) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileListBox::setMask(const std::string& mask) {
+    m_mask = mask;
+}
+
+void FileListBox::setDirectory(const std::string& folder) {
+    m_directory = folder;
+    reread();
+}
+
+void FileListBox::reread() {
+    platform::changeDirectory(m_directory);
+    const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
+    clear();
+    for (const std::string& name : files)
+        addItem(QString::fromLocal8Bit(name.c_str()));
+}
+
+QStringList FileListBox::names() const {
+    QStringList result;
+    for (int i = 0; i < count(); ++i)
+        result << item(i)->text();
+    return result;
+}
+
+} // namespace torvex
