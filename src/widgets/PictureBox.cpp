@@ -1,0 +1,49 @@
+#include "PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace torvex {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(const QPixmap& picture) {
+    m_picture = picture;
+    if (m_fit == Fit::AutoSize)
+        resize(m_picture.size());
+    update();
+}
+
+void PictureBox::setFit(Fit fit) {
+    m_fit = fit;
+    if (m_fit == Fit::AutoSize)
+        resize(m_picture.size());
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    if (m_fit == Fit::Stretch)
+        painter.drawPixmap(rect(), m_picture);
+    else
+        painter.drawPixmap(0, 0, m_picture);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    emit mouseDown(event->button());
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_leftPressed) {
+        m_leftPressed = false;
+        if (rect().contains(event->position().toPoint()))
+            emit clicked();
+    }
+    emit mouseUp(event->button());
+}
+
+} // namespace torvex

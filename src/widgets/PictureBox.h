@@ -1,0 +1,44 @@
+#pragma once
+// A picture control: holds one picture and draws it stretched, unscaled or at its own size.
+// Reports presses and releases of every button, and a click when the left button is released
+// over the control after a left press on it; the click comes before the release.
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace torvex {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit {
+        Unscaled, // drawn from the top-left corner, cut off by the control
+        Stretch,  // stretched over the whole control
+        AutoSize, // the control takes the picture's size
+    };
+
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    const QPixmap& picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture);
+
+    Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
+
+signals:
+    void mouseDown(Qt::MouseButton button);
+    void mouseUp(Qt::MouseButton button);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    Fit m_fit = Fit::Unscaled;
+    bool m_leftPressed = false;
+};
+
+} // namespace torvex

@@ -1,0 +1,38 @@
+#pragma once
+// A framed group of radio items with one selected index. The click event is raised whenever
+// the selected index changes, whether the user picked another item or the program set a new
+// index; choosing the item that is already selected raises nothing.
+
+#include <QGroupBox>
+#include <QStringList>
+
+#include <vector>
+
+class QRadioButton;
+
+namespace torvex {
+
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit RadioGroup(QWidget* parent = nullptr);
+
+    void setItems(const QStringList& items); // leaves no item selected
+    QStringList items() const;
+
+    int itemIndex() const { return m_index; }
+    void setItemIndex(int index); // -1 selects nothing
+
+    QRadioButton* button(int index) const;
+
+signals:
+    void itemClicked();
+
+private:
+    void select(int index);
+
+    std::vector<QRadioButton*> m_buttons;
+    int m_index = -1;
+};
+
+} // namespace torvex
