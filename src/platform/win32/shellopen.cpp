@@ -1,0 +1,15 @@
+#include "platform/shellopen.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace torvex::platform {
+
+int shellOpen(const std::string& target) {
+    const HINSTANCE result =
+        ShellExecuteA(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return static_cast<int>(reinterpret_cast<INT_PTR>(result));
+}
+
+} // namespace torvex::platform
