@@ -1,0 +1,84 @@
+#include "Startup.h"
+
+#include "Tmainform.h"
+#include "Tsplash.h"
+#include "about/Taboutform.h"
+#include "core/AppControl.h"
+#include "gamedir/Tavpdirdlg.h"
+#include "skin/Tskinform.h"
+#include "wizard/Twizard.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <new>
+
+namespace torvex {
+
+namespace {
+
+// The reference points at the window's storage before its constructor runs.
+template <class Form> void createForm(Form*& reference) {
+    void* storage = ::operator new(sizeof(Form));
+    reference = static_cast<Form*>(storage);
+    try {
+        new (storage) Form();
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+}
+
+template <class Form> void destroyForm(Form*& reference) {
+    delete reference;
+    reference = nullptr;
+}
+
+// Until the dialog takes a backup-list callback, there is nothing to hand it.
+template <class Dialog> void handBackupList(Dialog& dialog) {
+    if constexpr (requires { dialog.showBackupsOf; })
+        dialog.showBackupsOf = [](const std::string& levelDir) {
+            mainform->showBackupsOf(levelDir);
+        };
+}
+
+} // namespace
+
+void createWindows() {
+    createForm(splash);
+    createForm(mainform);
+    createForm(aboutform);
+    createForm(avpdirdlg);
+    createForm(wizard);
+    createForm(skinform);
+}
+
+void connectWindows() {
+    handBackupList(*avpdirdlg);
+    // Whichever way the wizard closes, the main window comes back where it was.
+    QObject::connect(wizard, &QDialog::finished, mainform, [] { mainform->show(); });
+}
+
+void destroyWindows() {
+    destroyForm(skinform);
+    destroyForm(wizard);
+    destroyForm(avpdirdlg);
+    destroyForm(aboutform);
+    destroyForm(mainform);
+    destroyForm(splash);
+}
+
+void installAppControl() {
+    appControl().requestQuit = [] {
+        // Posted, so the running handler finishes first; exit() then ends every running loop.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    };
+    appControl().endNow = [] {
+        destroyWindows();
+        std::exit(0);
+    };
+}
+
+} // namespace torvex

@@ -1,0 +1,543 @@
+#include "Tmainform.h"
+
+#include "about/Taboutform.h"
+#include "core/AppControl.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "gamedir/Tavpdirdlg.h"
+#include "levels/LevelCatalogue.h"
+#include "platform/files.h"
+#include "platform/shellopen.h"
+#include "skin/SkinStartup.h"
+#include "skin/Tskinform.h"
+#include "widgets/FileListBox.h"
+#include "widgets/PictureBox.h"
+#include "widgets/RadioGroup.h"
+#include "wizard/Twizard.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace torvex {
+
+Tmainform* mainform = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 676;
+constexpr int ClientHeight = 393;
+constexpr int MenuOffsetX = 320;
+constexpr int MenuOffsetY = 50;
+
+void paint(QWidget* widget, Qt::GlobalColor background, Qt::GlobalColor text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, background);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setToolTip(hint);
+    paint(list, Qt::black, Qt::yellow);
+    return list;
+}
+
+enum class Bevel { None, Raised };
+
+QFrame* makePanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(place);
+    if (bevel == Bevel::Raised) {
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+    } else {
+        paint(panel, Qt::black, Qt::white);
+    }
+    return panel;
+}
+
+// A picture filling its panel inside the panel's bevel.
+PictureBox* makePicture(QFrame* panel, const char* name, const char* picture, PictureBox::Fit fit) {
+    auto* box = new PictureBox(panel);
+    box->setObjectName(name);
+    box->setGeometry(panel->contentsRect());
+    box->setFit(fit);
+    box->setPicture(QPixmap(picture));
+    return box;
+}
+
+PictureBox* makeHolder(QWidget* parent, const char* name, QPoint place, const char* picture) {
+    auto* box = new PictureBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(QRect(place, QSize(25, 25)));
+    box->setFit(PictureBox::Fit::Stretch);
+    box->setPicture(QPixmap(picture));
+    box->hide();
+    return box;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QAction* addSeparator(QMenu* menu, const char* name) {
+    QAction* action = menu->addSeparator();
+    action->setObjectName(name);
+    return action;
+}
+
+int selectedRow(const QListWidget* list) {
+    const int row = list->currentRow();
+    return row >= 0 && list->item(row)->isSelected() ? row : -1;
+}
+
+std::optional<std::string> selectedText(const QListWidget* list) {
+    const int row = selectedRow(list);
+    if (row < 0)
+        return std::nullopt;
+    return list->item(row)->text().toLocal8Bit().toStdString();
+}
+
+// The dialog gains these with the game directory work; until then the calls compile away.
+template <class Dialog> void presetFromGameDir(Dialog& dialog) {
+    if constexpr (requires { dialog.presetFromGameDir(); })
+        dialog.presetFromGameDir();
+}
+
+} // namespace
+
+Tmainform::Services Tmainform::Services::standard() {
+    Services services;
+    services.skinStep = [](QWidget& window) { skin::startupSkinStep(window); };
+    services.searchGameDir = [](gamedir::SearchView& view) { gamedir::searchGameDir(view); };
+    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    services.popup = [](QMenu& menu, const QPoint& place) { menu.exec(place); };
+    return services;
+}
+
+Tmainform::Tmainform(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)) {
+    buildControls();
+    buildMenus();
+    FormCreate();
+}
+
+Tmainform::~Tmainform() = default;
+
+std::string Tmainform::programDirectory() {
+    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    return (folder + QDir::separator()).toLocal8Bit().toStdString();
+}
+
+void Tmainform::buildControls() {
+    setObjectName("mainform");
+    setWindowTitle("Torvex");
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(QFont("MS Sans Serif", 8));
+
+    bgimg = new PictureBox(this);
+    bgimg->setObjectName("bgimg");
+    bgimg->setGeometry(rect());
+    bgimg->setFit(PictureBox::Fit::Stretch);
+    bgimg->setPicture(QPixmap(":/pictures/background.bmp"));
+    // The background belongs to the window's own surface: presses on it drag the window.
+    bgimg->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    RadioGroup1 = new RadioGroup(this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(248, 104, 185, 113);
+    RadioGroup1->setToolTip("Select species or COOP");
+    paint(RadioGroup1, Qt::black, Qt::red);
+    QStringList captions;
+    for (const std::string& caption : LevelCatalogue::playModeCaptions())
+        captions << QString::fromLocal8Bit(caption.c_str());
+    RadioGroup1->setItems(captions);
+    {
+        // The stored selection of a new window: no click event.
+        const QSignalBlocker quiet(RadioGroup1);
+        RadioGroup1->setItemIndex(0);
+    }
+    connect(RadioGroup1, &RadioGroup::itemClicked, this, &Tmainform::RadioGroup1Click);
+
+    levlist = makeList(this, "levlist", QRect(97, 107, 138, 185), "List Of Levels");
+    baklist = makeList(this, "baklist", QRect(441, 111, 144, 170), "List of backups found");
+
+    Panel3 = makePanel(this, "Panel3", QRect(253, 243, 165, 75), Bevel::None);
+    copyimg =
+        makePicture(Panel3, "copyimg", ":/pictures/copy_released.bmp", PictureBox::Fit::Stretch);
+    copyimg->setToolTip("Copy It");
+    Panel2 = makePanel(this, "Panel2", QRect(433, 284, 132, 38), Bevel::None);
+    restoreimg = makePicture(Panel2, "restoreimg", ":/pictures/restore_released.bmp",
+                             PictureBox::Fit::Stretch);
+    restoreimg->setToolTip("Restore Rif");
+    Panel1 = makePanel(this, "Panel1", QRect(598, 181, 25, 28), Bevel::Raised);
+    aboutimg = makePicture(Panel1, "aboutimg", ":/pictures/about.bmp", PictureBox::Fit::Stretch);
+    aboutimg->setToolTip("About");
+    Panel5 = makePanel(this, "Panel5", QRect(640, 186, 19, 19), Bevel::Raised);
+    quitimg = makePicture(Panel5, "quitimg", ":/pictures/quit.bmp", PictureBox::Fit::Unscaled);
+    quitimg->setToolTip("Quit TORVEX");
+    Panel4 = makePanel(this, "Panel4", QRect(312, 32, 49, 22), Bevel::None);
+    menub = makePicture(Panel4, "menub", ":/pictures/menu.bmp", PictureBox::Fit::AutoSize);
+    menub->move(0, 0);
+
+    copypressed = makeHolder(this, "copypressed", {16, 16}, ":/pictures/copy_pressed.bmp");
+    copyunpressed = makeHolder(this, "copyunpressed", {48, 16}, ":/pictures/copy_released.bmp");
+    restpressed = makeHolder(this, "restpressed", {16, 48}, ":/pictures/restore_pressed.bmp");
+    restunpressed = makeHolder(this, "restunpressed", {48, 48}, ":/pictures/restore_released.bmp");
+
+    FileListBox = new torvex::FileListBox(this);
+    FileListBox->setObjectName("FileListBox");
+    FileListBox->setGeometry(192, 352, 33, 17);
+    FileListBox->hide();
+    FileListBox->setMask("*.bak");
+    try {
+        // The list shows the folder the program was started in until a level folder is known.
+        FileListBox->reread();
+    } catch (...) {
+        reportException(std::current_exception());
+    }
+
+    connect(copyimg, &PictureBox::mouseDown, this, &Tmainform::copyimgMouseDown);
+    connect(copyimg, &PictureBox::mouseUp, this, &Tmainform::copyimgMouseUp);
+    connect(copyimg, &PictureBox::clicked, this, &Tmainform::copyimgClick);
+    connect(restoreimg, &PictureBox::mouseDown, this, &Tmainform::restoreimgMouseDown);
+    connect(restoreimg, &PictureBox::mouseUp, this, &Tmainform::restoreimgMouseUp);
+    connect(restoreimg, &PictureBox::clicked, this, &Tmainform::restoreimgClick);
+    connect(aboutimg, &PictureBox::clicked, this, &Tmainform::aboutimgClick);
+    connect(quitimg, &PictureBox::clicked, this, &Tmainform::quitimgClick);
+    connect(menub, &PictureBox::mouseDown, this, &Tmainform::menubMouseDown);
+
+    // F1 is heard in the lists and on the window itself, not in the play-mode group.
+    for (QWidget* watched : {static_cast<QWidget*>(levlist), static_cast<QWidget*>(baklist),
+                             static_cast<QWidget*>(FileListBox)})
+        watched->installEventFilter(this);
+
+    // Focus moves among the play-mode group and the two lists only.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i)
+        RadioGroup1->button(i)->setFocusPolicy(Qt::StrongFocus);
+    levlist->setFocusPolicy(Qt::StrongFocus);
+    baklist->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(RadioGroup1->button(LevelCatalogue::PlayModeCount - 1), levlist);
+    QWidget::setTabOrder(levlist, baklist);
+}
+
+void Tmainform::buildMenus() {
+    MainPopup = new QMenu(this);
+    MainPopup->setObjectName("MainPopup");
+    Copy1 = addItem(MainPopup, "Copy1", "&Copy");
+    N6 = addSeparator(MainPopup, "N6");
+    Skins1 = addItem(MainPopup, "Skins1", "&Skins");
+    Wizard1 = addItem(MainPopup, "Wizard1", "&Wizard");
+    N2 = addSeparator(MainPopup, "N2");
+    QMenu* playAs = MainPopup->addMenu("Play &As");
+    Playas1 = playAs->menuAction();
+    Playas1->setObjectName("Playas1");
+    Alien1 = addItem(playAs, "Alien1", "&Alien");
+    Marine1 = addItem(playAs, "Marine1", "&Marine");
+    Predator1 = addItem(playAs, "Predator1", "&Predator");
+    Coop1 = addItem(playAs, "Coop1", "&Coop");
+    Deathmatch1 = addItem(playAs, "Deathmatch1", "&Deathmatch");
+    N3 = addSeparator(MainPopup, "N3");
+    Restore2 = addItem(MainPopup, "Restore2", "&Restore");
+    Refresh2 = addItem(MainPopup, "Refresh2", "R&efresh");
+    N4 = addSeparator(MainPopup, "N4");
+    Preferences1 = addItem(MainPopup, "Preferences1", "Avp &Dir");
+    Help1 = addItem(MainPopup, "Help1", "&Help");
+    N5 = addSeparator(MainPopup, "N5");
+    Exit1 = addItem(MainPopup, "Exit1", "E&xit");
+
+    RestorePopup = new QMenu(this);
+    RestorePopup->setObjectName("RestorePopup");
+    Restore1 = addItem(RestorePopup, "Restore1", "&Restore");
+    N1 = addSeparator(RestorePopup, "N1");
+    Refresh1 = addItem(RestorePopup, "Refresh1", "R&efresh");
+
+    connect(Copy1, &QAction::triggered, this, &Tmainform::copyimgClick);
+    connect(Skins1, &QAction::triggered, this, &Tmainform::Skins1Click);
+    connect(Wizard1, &QAction::triggered, this, &Tmainform::Wizard1Click);
+    connect(Restore2, &QAction::triggered, this, &Tmainform::restoreimgClick);
+    connect(Refresh2, &QAction::triggered, this, &Tmainform::Refresh1Click);
+    connect(Preferences1, &QAction::triggered, this, &Tmainform::Preferences1Click);
+    connect(Help1, &QAction::triggered, this, &Tmainform::Help1Click);
+    connect(Exit1, &QAction::triggered, this, &Tmainform::Exit1Click);
+    connect(Restore1, &QAction::triggered, this, &Tmainform::restoreimgClick);
+    connect(Refresh1, &QAction::triggered, this, &Tmainform::Refresh1Click);
+    connect(MainPopup, &QMenu::aboutToShow, this, &Tmainform::MainPopupPopup);
+
+    // Radio-style marks; an exclusive group is what draws them so.
+    auto* marks = new QActionGroup(this);
+    QAction* items[] = {Alien1, Marine1, Predator1, Coop1, Deathmatch1};
+    void (Tmainform::*handlers[])() = {&Tmainform::Alien1Click, &Tmainform::Marine1Click,
+                                       &Tmainform::Predator1Click, &Tmainform::Coop1Click,
+                                       &Tmainform::Deathmatch1Click};
+    for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i) {
+        m_playModeItems[i] = items[i];
+        items[i]->setCheckable(true);
+        marks->addAction(items[i]);
+        connect(items[i], &QAction::triggered, this, [this, handler = handlers[i]] {
+            // Choosing an item does not move the mark; only opening the menu does.
+            setPlayModeMarks(m_markedPlayMode);
+            (this->*handler)();
+        });
+    }
+    setPlayModeMarks(0);
+
+    baklist->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(baklist, &QWidget::customContextMenuRequested, this, [this](const QPoint& place) {
+        m_services.popup(*RestorePopup, baklist->viewport()->mapToGlobal(place));
+    });
+}
+
+void Tmainform::FormCreate() {
+    try {
+        GameDirFound = false;
+        m_services.skinStep(*this);
+        setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
+        ProgramDir = programDirectory();
+        platform::changeDirectory(ProgramDir);
+        copyBackupNames();
+        RadioGroup1Click();
+    } catch (...) {
+        reportException(std::current_exception());
+    }
+}
+
+void Tmainform::FormShow() {
+    m_services.searchGameDir(m_searchView);
+}
+
+void Tmainform::FormClose() {
+    requestQuit();
+}
+
+void Tmainform::FormKeyDown(int key) {
+    if (key == Qt::Key_F1)
+        Help1Click();
+}
+
+void Tmainform::copyimgMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        copyimg->setPicture(copypressed->picture());
+}
+
+void Tmainform::copyimgMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        showCopyReleased();
+}
+
+void Tmainform::copyimgClick() {
+    levels::copyLevel(*this);
+}
+
+void Tmainform::restoreimgMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        restoreimg->setPicture(restpressed->picture());
+}
+
+void Tmainform::restoreimgMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        showRestoreReleased();
+}
+
+void Tmainform::restoreimgClick() {
+    levels::restoreBackup(*this);
+}
+
+void Tmainform::aboutimgClick() {
+    aboutform->exec();
+}
+
+void Tmainform::quitimgClick() {
+    requestQuit();
+}
+
+void Tmainform::menubMouseDown(Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
+        return;
+    const QPoint corner = pos();
+    if (corner.x() > -MenuOffsetX)
+        m_services.popup(*MainPopup, corner + QPoint(MenuOffsetX, MenuOffsetY));
+}
+
+void Tmainform::RadioGroup1Click() {
+    const int playMode = RadioGroup1->itemIndex();
+    levlist->clear();
+    for (const std::string& name : LevelCatalogue::levelNames(playMode))
+        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+}
+
+void Tmainform::MainPopupPopup() {
+    setPlayModeMarks(RadioGroup1->itemIndex());
+}
+
+void Tmainform::setPlayModeMarks(int playMode) {
+    m_markedPlayMode = playMode;
+    for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i)
+        m_playModeItems[i]->setChecked(i == playMode);
+}
+
+void Tmainform::Alien1Click() {
+    RadioGroup1->setItemIndex(0);
+}
+
+void Tmainform::Marine1Click() {
+    RadioGroup1->setItemIndex(1);
+}
+
+void Tmainform::Predator1Click() {
+    RadioGroup1->setItemIndex(2);
+}
+
+void Tmainform::Coop1Click() {
+    RadioGroup1->setItemIndex(3);
+}
+
+void Tmainform::Deathmatch1Click() {
+    RadioGroup1->setItemIndex(4);
+}
+
+void Tmainform::Refresh1Click() {
+    FileListBox->reread();
+    copyBackupNames();
+}
+
+void Tmainform::Preferences1Click() {
+    presetFromGameDir(*avpdirdlg);
+    avpdirdlg->exec();
+}
+
+void Tmainform::Help1Click() {
+    if (m_services.shellOpen(programDirectory() + "torvex.chm") <= 32)
+        showMessage("Helpfile Missing..cannot execute");
+}
+
+void Tmainform::Skins1Click() {
+    skinform->exec();
+}
+
+void Tmainform::Wizard1Click() {
+    wizard->show();
+    hide();
+}
+
+void Tmainform::Exit1Click() {
+    endNow();
+}
+
+void Tmainform::showBackupsOf(const std::string& levelDir) {
+    FileListBox->setDirectory(levelDir);
+    copyBackupNames();
+}
+
+void Tmainform::copyBackupNames() {
+    baklist->clear();
+    baklist->addItems(FileListBox->names());
+}
+
+int Tmainform::playMode() const {
+    return RadioGroup1->itemIndex();
+}
+
+std::optional<std::string> Tmainform::selectedLevel() const {
+    return selectedText(levlist);
+}
+
+std::optional<std::string> Tmainform::selectedBackup() const {
+    return selectedText(baklist);
+}
+
+void Tmainform::refreshBackups() {
+    Refresh1Click();
+}
+
+void Tmainform::showCopyReleased() {
+    copyimg->setPicture(copyunpressed->picture());
+}
+
+void Tmainform::showRestoreReleased() {
+    restoreimg->setPicture(restunpressed->picture());
+}
+
+void Tmainform::SearchView::showBackupsOf(const std::string& levelDir) {
+    m_form.showBackupsOf(levelDir);
+}
+
+void Tmainform::SearchView::askForGameDir() {
+    avpdirdlg->exec();
+}
+
+bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tmainform::keyPressEvent(QKeyEvent* event) {
+    // Keys that a child let through have been heard by the child's filter already, or belong
+    // to the play-mode group, which does not answer F1.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == this)
+        FormKeyDown(event->key());
+    QWidget::keyPressEvent(event);
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    FormShow();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+    event->accept();
+    FormClose();
+}
+
+void Tmainform::mousePressEvent(QMouseEvent* event) {
+    // The background is the window's handle: a left press moves the window, nothing else.
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void Tmainform::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void Tmainform::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+} // namespace torvex

@@ -1,0 +1,166 @@
+#pragma once
+// The main window: an elliptic, borderless window with the play-mode group, the level and
+// backup lists, picture buttons and two pop-up menus.
+
+#include "gamedir/GameDirSearch.h"
+#include "levels/LevelSwap.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QFrame;
+class QListWidget;
+class QMenu;
+
+namespace torvex {
+
+class FileListBox;
+class PictureBox;
+class RadioGroup;
+
+class Tmainform : public QWidget, public levels::SwapView {
+    Q_OBJECT
+public:
+    // What the window asks of the rest of the program. Tests replace what would open real
+    // dialogs, menus or programs.
+    struct Services {
+        std::function<void(QWidget&)> skinStep;
+        std::function<void(gamedir::SearchView&)> searchGameDir;
+        std::function<int(const std::string&)> shellOpen;
+        std::function<void(QMenu&, const QPoint&)> popup; // runs the menu until it closes
+        static Services standard();
+    };
+
+    explicit Tmainform(Services services = Services::standard(), QWidget* parent = nullptr);
+    ~Tmainform() override;
+
+    // The executable's folder with its trailing separator.
+    static std::string programDirectory();
+
+    // Controls.
+    PictureBox* bgimg = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    QListWidget* levlist = nullptr;
+    QListWidget* baklist = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel5 = nullptr;
+    PictureBox* copyimg = nullptr;
+    PictureBox* restoreimg = nullptr;
+    PictureBox* aboutimg = nullptr;
+    PictureBox* quitimg = nullptr;
+    PictureBox* menub = nullptr;
+    PictureBox* copypressed = nullptr;
+    PictureBox* copyunpressed = nullptr;
+    PictureBox* restpressed = nullptr;
+    PictureBox* restunpressed = nullptr;
+    torvex::FileListBox* FileListBox = nullptr;
+
+    // Menus.
+    QMenu* MainPopup = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* Skins1 = nullptr;
+    QAction* Wizard1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Playas1 = nullptr;
+    QAction* Alien1 = nullptr;
+    QAction* Marine1 = nullptr;
+    QAction* Predator1 = nullptr;
+    QAction* Coop1 = nullptr;
+    QAction* Deathmatch1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Restore2 = nullptr;
+    QAction* Refresh2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Preferences1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* RestorePopup = nullptr;
+    QAction* Restore1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Refresh1 = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormKeyDown(int key);
+    void copyimgMouseDown(Qt::MouseButton button);
+    void copyimgMouseUp(Qt::MouseButton button);
+    void copyimgClick();
+    void restoreimgMouseDown(Qt::MouseButton button);
+    void restoreimgMouseUp(Qt::MouseButton button);
+    void restoreimgClick();
+    void aboutimgClick();
+    void quitimgClick();
+    void menubMouseDown(Qt::MouseButton button);
+    void RadioGroup1Click();
+    void MainPopupPopup();
+    void Alien1Click();
+    void Marine1Click();
+    void Predator1Click();
+    void Coop1Click();
+    void Deathmatch1Click();
+    void Refresh1Click();
+    void Preferences1Click();
+    void Help1Click();
+    void Skins1Click();
+    void Wizard1Click();
+    void Exit1Click();
+
+    // Points the hidden file list at a level folder and shows its backups.
+    void showBackupsOf(const std::string& levelDir);
+
+    // levels::SwapView
+    int playMode() const override;
+    std::optional<std::string> selectedLevel() const override;
+    std::optional<std::string> selectedBackup() const override;
+    void refreshBackups() override;
+    void showCopyReleased() override;
+    void showRestoreReleased() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    class SearchView : public gamedir::SearchView {
+    public:
+        explicit SearchView(Tmainform& form) : m_form(form) {}
+        void showBackupsOf(const std::string& levelDir) override;
+        void askForGameDir() override;
+
+    private:
+        Tmainform& m_form;
+    };
+
+    void buildControls();
+    void buildMenus();
+    void copyBackupNames();
+    void setPlayModeMarks(int playMode);
+
+    Services m_services;
+    SearchView m_searchView{*this};
+    QAction* m_playModeItems[5] = {};
+    int m_markedPlayMode = 0; // the play mode whose item carries the mark
+    bool m_shownBefore = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+extern Tmainform* mainform;
+
+} // namespace torvex

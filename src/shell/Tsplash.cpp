@@ -1,0 +1,75 @@
+#include "Tsplash.h"
+
+#include "Tmainform.h"
+#include "core/AppControl.h"
+#include "core/Globals.h"
+#include "widgets/PictureBox.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace torvex {
+
+Tsplash* splash = nullptr;
+
+namespace {
+constexpr int GrowTicksEndWidth = 500;
+constexpr int SwitchTick = 45;
+} // namespace
+
+Tsplash::Tsplash(QSize screenSize, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_screenSize(screenSize) {
+    setWindowTitle("splash");
+    resize(486, 326);
+
+    Image1 = new PictureBox(this);
+    Image1->setObjectName("Image1");
+    Image1->setFit(PictureBox::Fit::Stretch);
+    Image1->setPicture(QPixmap(":/pictures/splash.bmp"));
+    Image1->setGeometry(rect());
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(80);
+    connect(Timer1, &QTimer::timeout, this, &Tsplash::Timer1Timer);
+    Timer1->start();
+
+    FormCreate();
+}
+
+QSize Tsplash::primaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+void Tsplash::FormCreate() {
+    setGeometry(m_screenSize.width() / 2, m_screenSize.height() / 2, 5, 2);
+    SplashTicks = 0;
+    GameDir.clear();
+    LevelDir.clear();
+}
+
+void Tsplash::Timer1Timer() {
+    if (width() < GrowTicksEndWidth)
+        setGeometry(x() - 10, y() - 5, width() + 20, height() + 10);
+    ++SplashTicks;
+    if (SplashTicks >= SwitchTick) {
+        Timer1->stop();
+        hide();
+        mainform->show();
+    }
+}
+
+void Tsplash::resizeEvent(QResizeEvent*) {
+    Image1->setGeometry(rect());
+}
+
+void Tsplash::closeEvent(QCloseEvent* event) {
+    // Closing the application from the system closes this, its first window.
+    event->accept();
+    requestQuit();
+}
+
+} // namespace torvex
