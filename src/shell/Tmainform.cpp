@@ -118,6 +118,18 @@ std::optional<std::string> selectedText(const QListWidget* list) {
     return list->item(row)->text().toLocal8Bit().toStdString();
 }
 
+// Errors end the handler and are reported where the handler was entered from an event, so
+// that they never unwind through the toolkit's own code.
+template <class... Args> auto guarded(Tmainform* form, void (Tmainform::*handler)(Args...)) {
+    return [form, handler](Args... args) {
+        try {
+            (form->*handler)(args...);
+        } catch (...) {
+            reportException(std::current_exception());
+        }
+    };
+}
+
 // The dialog gains these with the game directory work; until then the calls compile away.
 template <class Dialog> void presetFromGameDir(Dialog& dialog) {
     if constexpr (requires { dialog.presetFromGameDir(); })
@@ -132,6 +144,8 @@ Tmainform::Services Tmainform::Services::standard() {
     services.searchGameDir = [](gamedir::SearchView& view) { gamedir::searchGameDir(view); };
     services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
     services.popup = [](QMenu& menu, const QPoint& place) { menu.exec(place); };
+    services.copyLevel = [](levels::SwapView& view) { levels::copyLevel(view); };
+    services.restoreBackup = [](levels::SwapView& view) { levels::restoreBackup(view); };
     return services;
 }
 
@@ -177,7 +191,8 @@ void Tmainform::buildControls() {
         const QSignalBlocker quiet(RadioGroup1);
         RadioGroup1->setItemIndex(0);
     }
-    connect(RadioGroup1, &RadioGroup::itemClicked, this, &Tmainform::RadioGroup1Click);
+    connect(RadioGroup1, &RadioGroup::itemClicked, this,
+            guarded(this, &Tmainform::RadioGroup1Click));
 
     levlist = makeList(this, "levlist", QRect(97, 107, 138, 185), "List Of Levels");
     baklist = makeList(this, "baklist", QRect(441, 111, 144, 170), "List of backups found");
@@ -217,15 +232,16 @@ void Tmainform::buildControls() {
         reportException(std::current_exception());
     }
 
-    connect(copyimg, &PictureBox::mouseDown, this, &Tmainform::copyimgMouseDown);
-    connect(copyimg, &PictureBox::mouseUp, this, &Tmainform::copyimgMouseUp);
-    connect(copyimg, &PictureBox::clicked, this, &Tmainform::copyimgClick);
-    connect(restoreimg, &PictureBox::mouseDown, this, &Tmainform::restoreimgMouseDown);
-    connect(restoreimg, &PictureBox::mouseUp, this, &Tmainform::restoreimgMouseUp);
-    connect(restoreimg, &PictureBox::clicked, this, &Tmainform::restoreimgClick);
-    connect(aboutimg, &PictureBox::clicked, this, &Tmainform::aboutimgClick);
-    connect(quitimg, &PictureBox::clicked, this, &Tmainform::quitimgClick);
-    connect(menub, &PictureBox::mouseDown, this, &Tmainform::menubMouseDown);
+    connect(copyimg, &PictureBox::mouseDown, this, guarded(this, &Tmainform::copyimgMouseDown));
+    connect(copyimg, &PictureBox::mouseUp, this, guarded(this, &Tmainform::copyimgMouseUp));
+    connect(copyimg, &PictureBox::clicked, this, guarded(this, &Tmainform::copyimgClick));
+    connect(restoreimg, &PictureBox::mouseDown, this,
+            guarded(this, &Tmainform::restoreimgMouseDown));
+    connect(restoreimg, &PictureBox::mouseUp, this, guarded(this, &Tmainform::restoreimgMouseUp));
+    connect(restoreimg, &PictureBox::clicked, this, guarded(this, &Tmainform::restoreimgClick));
+    connect(aboutimg, &PictureBox::clicked, this, guarded(this, &Tmainform::aboutimgClick));
+    connect(quitimg, &PictureBox::clicked, this, guarded(this, &Tmainform::quitimgClick));
+    connect(menub, &PictureBox::mouseDown, this, guarded(this, &Tmainform::menubMouseDown));
 
     // F1 is heard in the lists and on the window itself, not in the play-mode group.
     for (QWidget* watched : {static_cast<QWidget*>(levlist), static_cast<QWidget*>(baklist),
@@ -274,17 +290,17 @@ void Tmainform::buildMenus() {
     N1 = addSeparator(RestorePopup, "N1");
     Refresh1 = addItem(RestorePopup, "Refresh1", "R&efresh");
 
-    connect(Copy1, &QAction::triggered, this, &Tmainform::copyimgClick);
-    connect(Skins1, &QAction::triggered, this, &Tmainform::Skins1Click);
-    connect(Wizard1, &QAction::triggered, this, &Tmainform::Wizard1Click);
-    connect(Restore2, &QAction::triggered, this, &Tmainform::restoreimgClick);
-    connect(Refresh2, &QAction::triggered, this, &Tmainform::Refresh1Click);
-    connect(Preferences1, &QAction::triggered, this, &Tmainform::Preferences1Click);
-    connect(Help1, &QAction::triggered, this, &Tmainform::Help1Click);
-    connect(Exit1, &QAction::triggered, this, &Tmainform::Exit1Click);
-    connect(Restore1, &QAction::triggered, this, &Tmainform::restoreimgClick);
-    connect(Refresh1, &QAction::triggered, this, &Tmainform::Refresh1Click);
-    connect(MainPopup, &QMenu::aboutToShow, this, &Tmainform::MainPopupPopup);
+    connect(Copy1, &QAction::triggered, this, guarded(this, &Tmainform::copyimgClick));
+    connect(Skins1, &QAction::triggered, this, guarded(this, &Tmainform::Skins1Click));
+    connect(Wizard1, &QAction::triggered, this, guarded(this, &Tmainform::Wizard1Click));
+    connect(Restore2, &QAction::triggered, this, guarded(this, &Tmainform::restoreimgClick));
+    connect(Refresh2, &QAction::triggered, this, guarded(this, &Tmainform::Refresh1Click));
+    connect(Preferences1, &QAction::triggered, this, guarded(this, &Tmainform::Preferences1Click));
+    connect(Help1, &QAction::triggered, this, guarded(this, &Tmainform::Help1Click));
+    connect(Exit1, &QAction::triggered, this, guarded(this, &Tmainform::Exit1Click));
+    connect(Restore1, &QAction::triggered, this, guarded(this, &Tmainform::restoreimgClick));
+    connect(Refresh1, &QAction::triggered, this, guarded(this, &Tmainform::Refresh1Click));
+    connect(MainPopup, &QMenu::aboutToShow, this, guarded(this, &Tmainform::MainPopupPopup));
 
     // Radio-style marks; an exclusive group is what draws them so.
     auto* marks = new QActionGroup(this);
@@ -299,14 +315,18 @@ void Tmainform::buildMenus() {
         connect(items[i], &QAction::triggered, this, [this, handler = handlers[i]] {
             // Choosing an item does not move the mark; only opening the menu does.
             setPlayModeMarks(m_markedPlayMode);
-            (this->*handler)();
+            guarded(this, handler)();
         });
     }
     setPlayModeMarks(0);
 
     baklist->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(baklist, &QWidget::customContextMenuRequested, this, [this](const QPoint& place) {
-        m_services.popup(*RestorePopup, baklist->viewport()->mapToGlobal(place));
+        try {
+            m_services.popup(*RestorePopup, baklist->viewport()->mapToGlobal(place));
+        } catch (...) {
+            reportException(std::current_exception());
+        }
     });
 }
 
@@ -348,7 +368,7 @@ void Tmainform::copyimgMouseUp(Qt::MouseButton button) {
 }
 
 void Tmainform::copyimgClick() {
-    levels::copyLevel(*this);
+    m_services.copyLevel(*this);
 }
 
 void Tmainform::restoreimgMouseDown(Qt::MouseButton button) {
@@ -362,7 +382,7 @@ void Tmainform::restoreimgMouseUp(Qt::MouseButton button) {
 }
 
 void Tmainform::restoreimgClick() {
-    levels::restoreBackup(*this);
+    m_services.restoreBackup(*this);
 }
 
 void Tmainform::aboutimgClick() {
@@ -490,7 +510,7 @@ void Tmainform::SearchView::askForGameDir() {
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
-        FormKeyDown(static_cast<QKeyEvent*>(event)->key());
+        guarded(this, &Tmainform::FormKeyDown)(static_cast<QKeyEvent*>(event)->key());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -499,7 +519,7 @@ void Tmainform::keyPressEvent(QKeyEvent* event) {
     // to the play-mode group, which does not answer F1.
     const QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || focus == this)
-        FormKeyDown(event->key());
+        guarded(this, &Tmainform::FormKeyDown)(event->key());
     QWidget::keyPressEvent(event);
 }
 
@@ -512,12 +532,12 @@ void Tmainform::showEvent(QShowEvent* event) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     }
-    FormShow();
+    guarded(this, &Tmainform::FormShow)();
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {
     event->accept();
-    FormClose();
+    guarded(this, &Tmainform::FormClose)();
 }
 
 void Tmainform::mousePressEvent(QMouseEvent* event) {

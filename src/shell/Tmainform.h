@@ -32,6 +32,8 @@ public:
         std::function<void(gamedir::SearchView&)> searchGameDir;
         std::function<int(const std::string&)> shellOpen;
         std::function<void(QMenu&, const QPoint&)> popup; // runs the menu until it closes
+        std::function<void(levels::SwapView&)> copyLevel;
+        std::function<void(levels::SwapView&)> restoreBackup;
         static Services standard();
     };
 

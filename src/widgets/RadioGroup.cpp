@@ -1,13 +1,23 @@
 #include "RadioGroup.h"
 
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace torvex {
 
-RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {
-    new QVBoxLayout(this);
-}
+namespace {
+
+// An item answers clicks over its whole row, not only over its mark and caption.
+class RadioItem : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
 void RadioGroup::setItems(const QStringList& items) {
     for (QRadioButton* button : m_buttons)
@@ -15,8 +25,7 @@ void RadioGroup::setItems(const QStringList& items) {
     m_buttons.clear();
     m_index = -1;
     for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
-        layout()->addWidget(button);
+        auto* button = new RadioItem(items[i], this);
         connect(button, &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked && i != m_index) {
                 m_index = i;
@@ -25,6 +34,24 @@ void RadioGroup::setItems(const QStringList& items) {
         });
         m_buttons.push_back(button);
     }
+    placeButtons();
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    placeButtons();
+}
+
+// The items share the frame's inside evenly, one row each, whatever their number.
+void RadioGroup::placeButtons() {
+    if (m_buttons.empty())
+        return;
+    const QRect inside = contentsRect().adjusted(8, fontMetrics().height() / 2, -4, -2);
+    const int count = static_cast<int>(m_buttons.size());
+    const int rowHeight = inside.height() / count;
+    for (int i = 0; i < count; ++i)
+        m_buttons[static_cast<std::size_t>(i)]->setGeometry(
+            inside.left(), inside.top() + i * rowHeight, inside.width(), rowHeight);
 }
 
 QStringList RadioGroup::items() const {

@@ -28,8 +28,12 @@ public:
 signals:
     void itemClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void select(int index);
+    void placeButtons();
 
     std::vector<QRadioButton*> m_buttons;
     int m_index = -1;

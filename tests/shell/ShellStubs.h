@@ -1,0 +1,81 @@
+#pragma once
+// Stand-ins for what the main window asks of the rest of the program, recording each request,
+// and a recorder for the two ways of ending.
+
+#include "core/AppControl.h"
+#include "shell/Tmainform.h"
+
+#include <QMenu>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace torvex::test {
+
+struct ShellStubs {
+    int searches = 0;
+    std::function<void(gamedir::SearchView&)> search;
+    std::function<void(QWidget&)> skinStep;
+    std::vector<std::string> opened;
+    std::function<int(const std::string&)> shellOpen = [](const std::string&) { return 42; };
+    std::vector<std::pair<QString, QPoint>> popups; // menu name, screen point
+    int copies = 0;
+    int restores = 0;
+    std::function<void()> onCopy;
+    std::function<void()> onRestore;
+
+    Tmainform::Services services() {
+        Tmainform::Services services;
+        services.skinStep = [this](QWidget& window) {
+            if (skinStep)
+                skinStep(window);
+        };
+        services.searchGameDir = [this](gamedir::SearchView& view) {
+            ++searches;
+            if (search)
+                search(view);
+        };
+        services.shellOpen = [this](const std::string& target) {
+            opened.push_back(target);
+            return shellOpen(target);
+        };
+        services.popup = [this](QMenu& menu, const QPoint& place) {
+            popups.emplace_back(menu.objectName(), place);
+        };
+        services.copyLevel = [this](levels::SwapView&) {
+            ++copies;
+            if (onCopy)
+                onCopy();
+        };
+        services.restoreBackup = [this](levels::SwapView&) {
+            ++restores;
+            if (onRestore)
+                onRestore();
+        };
+        return services;
+    }
+};
+
+// Counts quit requests and immediate ends instead of ending anything.
+class EndingRecorder {
+public:
+    EndingRecorder() : m_previous(appControl()) {
+        appControl().requestQuit = [this] { ++quitRequests; };
+        appControl().endNow = [this] { ++immediateEnds; };
+    }
+    ~EndingRecorder() { appControl() = m_previous; }
+    EndingRecorder(const EndingRecorder&) = delete;
+    EndingRecorder& operator=(const EndingRecorder&) = delete;
+
+    int quitRequests = 0;
+    int immediateEnds = 0;
+
+private:
+    AppControl m_previous;
+};
+
+} // namespace torvex::test

@@ -1,0 +1,606 @@
+// The main window: its controls, menus, picture buttons, F1, help, play modes, creation and
+// the ways of ending. Real dialogs, menus and programs are replaced by recording stubs.
+
+#include "ScriptedMessages.h"
+#include "ShellStubs.h"
+#include "ShellTests.h"
+
+#include "core/Error.h"
+#include "core/Globals.h"
+#include "gamedir/Tavpdirdlg.h"
+#include "platform/files.h"
+#include "platform/shellopen.h"
+#include "shell/Startup.h"
+#include "shell/Tmainform.h"
+#include "widgets/FileListBox.h"
+#include "widgets/PictureBox.h"
+#include "widgets/RadioGroup.h"
+#include "wizard/Twizard.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace torvex;
+using torvex::test::EndingRecorder;
+using torvex::test::ScriptedMessages;
+using torvex::test::ShellStubs;
+
+namespace {
+
+QPixmap filled(Qt::GlobalColor colour) {
+    QPixmap picture(25, 25);
+    picture.fill(colour);
+    return picture;
+}
+
+QColor colourOf(const PictureBox* box) {
+    return box->picture().toImage().pixelColor(0, 0);
+}
+
+QStringList itemsOf(const QListWidget* list) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+int selectedRowOf(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+} // namespace
+
+class TestMainform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void creation_data();
+    void creation();
+    void pictureButtons_data();
+    void pictureButtons();
+    void menuPosition_data();
+    void menuPosition();
+    void menuItems_data();
+    void menuItems();
+    void restorePopupOnBackupList();
+    void f1_data();
+    void f1();
+    void help_data();
+    void help();
+    void playModes_data();
+    void playModes();
+    void checkMarks();
+    void endings_data();
+    void endings();
+    void showingSearchesAndFillsBackups();
+    void wizardHidesAndBringsBack();
+
+private:
+    ShellStubs m_stubs;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<Tmainform> m_form;
+    std::string m_startDirectory;
+
+    Tmainform& makeForm() {
+        m_form = std::make_unique<Tmainform>(m_stubs.services());
+        return *m_form;
+    }
+};
+
+void TestMainform::init() {
+    resetGlobals();
+    m_startDirectory = platform::currentDirectory();
+    m_stubs = ShellStubs();
+    m_messages = std::make_unique<ScriptedMessages>();
+}
+
+void TestMainform::cleanup() {
+    m_form.reset();
+    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
+    m_messages.reset();
+    platform::changeDirectory(m_startDirectory);
+}
+
+void TestMainform::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("bgimg") << "bgimg" << QRect(0, 0, 676, 393) << "" << true;
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(248, 104, 185, 113)
+                                 << "Select species or COOP" << true;
+    QTest::newRow("levlist") << "levlist" << QRect(97, 107, 138, 185) << "List Of Levels" << true;
+    QTest::newRow("baklist") << "baklist" << QRect(441, 111, 144, 170) << "List of backups found"
+                             << true;
+    QTest::newRow("Panel3") << "Panel3" << QRect(253, 243, 165, 75) << "" << true;
+    QTest::newRow("copyimg") << "copyimg" << QRect(0, 0, 165, 75) << "Copy It" << true;
+    QTest::newRow("Panel2") << "Panel2" << QRect(433, 284, 132, 38) << "" << true;
+    QTest::newRow("restoreimg") << "restoreimg" << QRect(0, 0, 132, 38) << "Restore Rif" << true;
+    QTest::newRow("Panel1") << "Panel1" << QRect(598, 181, 25, 28) << "" << true;
+    QTest::newRow("aboutimg inside the bevel")
+        << "aboutimg" << QRect(1, 1, 23, 26) << "About" << true;
+    QTest::newRow("Panel5") << "Panel5" << QRect(640, 186, 19, 19) << "" << true;
+    QTest::newRow("quitimg inside the bevel")
+        << "quitimg" << QRect(1, 1, 17, 17) << "Quit TORVEX" << true;
+    QTest::newRow("Panel4") << "Panel4" << QRect(312, 32, 49, 22) << "" << true;
+    QTest::newRow("menub at its picture's size") << "menub" << QRect(0, 0, 55, 22) << "" << true;
+    QTest::newRow("copypressed") << "copypressed" << QRect(16, 16, 25, 25) << "" << false;
+    QTest::newRow("copyunpressed") << "copyunpressed" << QRect(48, 16, 25, 25) << "" << false;
+    QTest::newRow("restpressed") << "restpressed" << QRect(16, 48, 25, 25) << "" << false;
+    QTest::newRow("restunpressed") << "restunpressed" << QRect(48, 48, 25, 25) << "" << false;
+    QTest::newRow("FileListBox") << "FileListBox" << QRect(192, 352, 33, 17) << "" << false;
+}
+
+void TestMainform::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, hint);
+    QFETCH(bool, visible);
+
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const auto* control = form.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->toolTip(), hint);
+    QCOMPARE(control->isVisible(), visible);
+    QCOMPARE(form.size(), QSize(676, 393));
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void TestMainform::creation_data() {
+    QTest::addColumn<bool>("skinFails");
+    QTest::newRow("every step runs") << false;
+    QTest::newRow("a failing skin step skips the rest") << true;
+}
+
+void TestMainform::creation() {
+    QFETCH(bool, skinFails);
+
+    GameDirFound = true;
+    bool shapedBeforeSkin = false;
+    m_stubs.skinStep = [&](QWidget& window) {
+        shapedBeforeSkin = !window.mask().isEmpty();
+        if (skinFails)
+            throw Error("Cannot open file skins\\dark\\skin.cfg");
+    };
+    if (skinFails)
+        m_messages->expect(BoxKind::ErrorReport, "Cannot open file skins\\dark\\skin.cfg.");
+
+    Tmainform& form = makeForm();
+
+    QCOMPARE(GameDirFound, false);
+    QVERIFY(!shapedBeforeSkin);
+    if (skinFails) {
+        QVERIFY(form.mask().isEmpty());
+        QCOMPARE(ProgramDir, std::string());
+        QCOMPARE(form.levlist->count(), 0);
+        return;
+    }
+    const QRegion ellipse(0, 0, 676, 393, QRegion::Ellipse);
+    QCOMPARE(form.mask(), ellipse);
+    QVERIFY(!form.mask().contains(QPoint(2, 2)));
+    QVERIFY(form.mask().contains(QPoint(338, 196)));
+    const std::string exeDir =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
+    QCOMPARE(ProgramDir, exeDir);
+    QCOMPARE(platform::currentDirectory() + "/", exeDir);
+    QCOMPARE(form.RadioGroup1->itemIndex(), 0);
+    QCOMPARE(form.levlist->count(), 22);
+    QCOMPARE(selectedRowOf(form.levlist), -1);
+    QCOMPARE(form.FileListBox->mask(), std::string("*.bak"));
+    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+}
+
+namespace {
+enum class Look { Unchanged, Pressed, Released };
+} // namespace
+Q_DECLARE_METATYPE(Look)
+
+void TestMainform::pictureButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::MouseButton>("mouse");
+    QTest::addColumn<bool>("releaseOver");
+    QTest::addColumn<Look>("afterPress");
+    QTest::addColumn<Look>("afterRelease");
+    QTest::addColumn<int>("clicks");
+    for (const char* button : {"copyimg", "restoreimg"}) {
+        QTest::addRow("%s left, released over it", button)
+            << button << Qt::LeftButton << true << Look::Pressed << Look::Released << 1;
+        QTest::addRow("%s left, released outside", button)
+            << button << Qt::LeftButton << false << Look::Pressed << Look::Released << 0;
+        QTest::addRow("%s right button", button)
+            << button << Qt::RightButton << true << Look::Unchanged << Look::Unchanged << 0;
+    }
+}
+
+void TestMainform::pictureButtons() {
+    QFETCH(QString, button);
+    QFETCH(Qt::MouseButton, mouse);
+    QFETCH(bool, releaseOver);
+    QFETCH(Look, afterPress);
+    QFETCH(Look, afterRelease);
+    QFETCH(int, clicks);
+
+    Tmainform& form = makeForm();
+    const bool copy = button == "copyimg";
+    PictureBox* target = copy ? form.copyimg : form.restoreimg;
+    // New holder pictures, as a skin change makes them: the next press and release use them.
+    (copy ? form.copypressed : form.restpressed)->setPicture(filled(Qt::red));
+    (copy ? form.copyunpressed : form.restunpressed)->setPicture(filled(Qt::green));
+    const QPixmap builtIn = target->picture();
+    const auto look = [&] {
+        if (target->picture().cacheKey() == builtIn.cacheKey())
+            return Look::Unchanged;
+        return colourOf(target) == QColor(Qt::red) ? Look::Pressed : Look::Released;
+    };
+    Look duringClick = Look::Unchanged;
+    (copy ? m_stubs.onCopy : m_stubs.onRestore) = [&] { duringClick = look(); };
+
+    QTest::mousePress(target, mouse, {}, QPoint(5, 5));
+    QCOMPARE(look(), afterPress);
+    QTest::mouseRelease(target, mouse, {}, releaseOver ? QPoint(5, 5) : QPoint(-30, 5));
+    QCOMPARE(look(), afterRelease);
+
+    QCOMPARE(copy ? m_stubs.copies : m_stubs.restores, clicks);
+    QCOMPARE(copy ? m_stubs.restores : m_stubs.copies, 0);
+    if (clicks > 0)
+        QCOMPARE(duringClick, Look::Pressed);
+}
+
+void TestMainform::menuPosition_data() {
+    QTest::addColumn<QPoint>("windowAt");
+    QTest::addColumn<Qt::MouseButton>("mouse");
+    QTest::addColumn<bool>("pops");
+    QTest::addColumn<QPoint>("menuAt");
+    QTest::newRow("left edge at -320: nothing")
+        << QPoint(-320, 40) << Qt::LeftButton << false << QPoint();
+    QTest::newRow("left edge at -319: x = 1")
+        << QPoint(-319, 40) << Qt::LeftButton << true << QPoint(1, 90);
+    QTest::newRow("on screen") << QPoint(100, 200) << Qt::LeftButton << true << QPoint(420, 250);
+    QTest::newRow("right button: nothing")
+        << QPoint(100, 200) << Qt::RightButton << false << QPoint();
+}
+
+void TestMainform::menuPosition() {
+    QFETCH(QPoint, windowAt);
+    QFETCH(Qt::MouseButton, mouse);
+    QFETCH(bool, pops);
+    QFETCH(QPoint, menuAt);
+
+    Tmainform& form = makeForm();
+    form.move(windowAt);
+    QTest::mousePress(form.menub, mouse, {}, QPoint(5, 5));
+    QTest::mouseRelease(form.menub, mouse, {}, QPoint(5, 5));
+
+    if (!pops) {
+        QVERIFY(m_stubs.popups.empty());
+        return;
+    }
+    QCOMPARE(m_stubs.popups.size(), std::size_t(1));
+    QCOMPARE(m_stubs.popups[0].first, QString("MainPopup"));
+    QCOMPARE(m_stubs.popups[0].second, menuAt);
+}
+
+void TestMainform::menuItems_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("MainPopup") << "MainPopup"
+                               << QStringList{"Copy1 &Copy",
+                                              "N6 -",
+                                              "Skins1 &Skins",
+                                              "Wizard1 &Wizard",
+                                              "N2 -",
+                                              "Playas1 Play &As",
+                                              "N3 -",
+                                              "Restore2 &Restore",
+                                              "Refresh2 R&efresh",
+                                              "N4 -",
+                                              "Preferences1 Avp &Dir",
+                                              "Help1 &Help",
+                                              "N5 -",
+                                              "Exit1 E&xit"};
+    QTest::newRow("Play As") << "Playas1"
+                             << QStringList{"Alien1 &Alien", "Marine1 &Marine",
+                                            "Predator1 &Predator", "Coop1 &Coop",
+                                            "Deathmatch1 &Deathmatch"};
+    QTest::newRow("RestorePopup") << "RestorePopup"
+                                  << QStringList{"Restore1 &Restore", "N1 -", "Refresh1 R&efresh"};
+}
+
+void TestMainform::menuItems() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+
+    Tmainform& form = makeForm();
+    const QMenu* shown = menu == "Playas1" ? form.Playas1->menu() : form.findChild<QMenu*>(menu);
+    QVERIFY(shown);
+    QStringList seen;
+    for (const QAction* action : shown->actions()) {
+        seen << action->objectName() + " " + (action->isSeparator() ? "-" : action->text());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(seen, items);
+}
+
+void TestMainform::restorePopupOnBackupList() {
+    Tmainform& form = makeForm();
+    form.move(50, 60);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    emit form.baklist->customContextMenuRequested(QPoint(10, 20));
+    QCOMPARE(m_stubs.popups.size(), std::size_t(1));
+    QCOMPARE(m_stubs.popups[0].first, QString("RestorePopup"));
+    QCOMPARE(m_stubs.popups[0].second, form.baklist->viewport()->mapToGlobal(QPoint(10, 20)));
+
+    // Its items run the restore and the refresh.
+    form.Restore1->trigger();
+    QCOMPARE(m_stubs.restores, 1);
+    form.baklist->addItem("stale.bak");
+    form.Refresh1->trigger();
+    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+    QCOMPARE(selectedRowOf(form.baklist), -1);
+}
+
+void TestMainform::f1_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("helpOpened");
+    QTest::newRow("F1 in the level list") << "levlist" << int(Qt::Key_F1) << 1;
+    QTest::newRow("F1 in the backup list") << "baklist" << int(Qt::Key_F1) << 1;
+    QTest::newRow("F1 on the window itself") << "" << int(Qt::Key_F1) << 1;
+    QTest::newRow("F1 on the play-mode group") << "RadioGroup1" << int(Qt::Key_F1) << 0;
+    QTest::newRow("F2 in the level list") << "levlist" << int(Qt::Key_F2) << 0;
+}
+
+void TestMainform::f1() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, helpOpened);
+
+    Tmainform& form = makeForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = &form;
+    if (focus == "RadioGroup1")
+        target = form.RadioGroup1->button(0);
+    else if (!focus.isEmpty())
+        target = form.findChild<QWidget*>(focus);
+    if (target == &form) {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+    } else {
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(int(m_stubs.opened.size()), helpOpened);
+    if (helpOpened > 0)
+        QCOMPARE(m_stubs.opened[0], Tmainform::programDirectory() + "torvex.chm");
+}
+
+void TestMainform::help_data() {
+    QTest::addColumn<int>("shellResult");
+    QTest::addColumn<bool>("complains");
+    QTest::newRow("opened") << 33 << false;
+    QTest::newRow("32 is a failure") << 32 << true;
+    QTest::newRow("no association") << 31 << true;
+    QTest::newRow("no help file beside the program, real shell") << -1 << true;
+}
+
+void TestMainform::help() {
+    QFETCH(int, shellResult);
+    QFETCH(bool, complains);
+
+    if (shellResult >= 0)
+        m_stubs.shellOpen = [shellResult](const std::string&) { return shellResult; };
+    else
+        m_stubs.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    if (complains)
+        m_messages->expect(BoxKind::Plain, "Helpfile Missing..cannot execute");
+
+    Tmainform& form = makeForm();
+    form.Help1->trigger();
+
+    QCOMPARE(m_stubs.opened.size(), std::size_t(1));
+    QCOMPARE(int(m_messages->shown().size()), complains ? 1 : 0);
+}
+
+namespace {
+enum class Chooser { RadioClick, MenuItem };
+} // namespace
+Q_DECLARE_METATYPE(Chooser)
+
+void TestMainform::playModes_data() {
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("selected");
+    // The level list starts as ALIEN's with row 3 selected.
+    QTest::newRow("menu MARINE") << Chooser::MenuItem << 1 << 21 << "Temple - A1"
+                                 << "Tyrargo - PB" << -1;
+    QTest::newRow("menu DEATHMATCH") << Chooser::MenuItem << 4 << 37 << "Derelict - M1"
+                                     << "Hive - COOP" << -1;
+    QTest::newRow("radio PREDATOR") << Chooser::RadioClick << 2 << 21 << "Temple - A1"
+                                    << "Vaults - MB" << -1;
+    QTest::newRow("radio COOP") << Chooser::RadioClick << 3 << 32 << "Derelict - M1"
+                                << "Caverns - AB" << -1;
+    QTest::newRow("menu ALIEN again keeps list and selection")
+        << Chooser::MenuItem << 0 << 22 << "Derelict - M1"
+        << "Tyrargo - PB" << 3;
+    QTest::newRow("radio ALIEN again keeps list and selection")
+        << Chooser::RadioClick << 0 << 22 << "Derelict - M1"
+        << "Tyrargo - PB" << 3;
+}
+
+void TestMainform::playModes() {
+    QFETCH(Chooser, chooser);
+    QFETCH(int, mode);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, selected);
+
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.levlist->setCurrentRow(3);
+    QCOMPARE(selectedRowOf(form.levlist), 3);
+
+    if (chooser == Chooser::RadioClick) {
+        QTest::mouseClick(form.RadioGroup1->button(mode), Qt::LeftButton);
+    } else {
+        QAction* items[] = {form.Alien1, form.Marine1, form.Predator1, form.Coop1,
+                            form.Deathmatch1};
+        items[mode]->trigger();
+    }
+
+    QCOMPARE(form.RadioGroup1->itemIndex(), mode);
+    QCOMPARE(form.playMode(), mode);
+    QCOMPARE(form.levlist->count(), count);
+    QCOMPARE(form.levlist->item(0)->text(), first);
+    QCOMPARE(form.levlist->item(count - 1)->text(), last);
+    QCOMPARE(selectedRowOf(form.levlist), selected);
+    QCOMPARE(form.selectedLevel().has_value(), selected >= 0);
+}
+
+void TestMainform::checkMarks() {
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAction* items[] = {form.Alien1, form.Marine1, form.Predator1, form.Coop1, form.Deathmatch1};
+    const auto marked = [&] {
+        QList<int> result;
+        for (int i = 0; i < 5; ++i)
+            if (items[i]->isChecked())
+                result << i;
+        return result;
+    };
+    const auto openMenu = [&] {
+        form.MainPopup->popup(QPoint(0, 0));
+        form.MainPopup->hide();
+    };
+
+    QCOMPARE(marked(), QList<int>{0});
+
+    // The radio group does not touch the marks; opening the menu brings them up to date.
+    form.RadioGroup1->setItemIndex(3);
+    QCOMPARE(marked(), QList<int>{0});
+    openMenu();
+    QCOMPARE(marked(), QList<int>{3});
+
+    // Choosing an item does not move the mark either.
+    form.Marine1->trigger();
+    QCOMPARE(form.RadioGroup1->itemIndex(), 1);
+    QCOMPARE(marked(), QList<int>{3});
+    openMenu();
+    QCOMPARE(marked(), QList<int>{1});
+}
+
+void TestMainform::endings_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("quitRequests");
+    QTest::addColumn<int>("immediateEnds");
+    QTest::addColumn<bool>("visibleAfter");
+    QTest::newRow("quit picture") << "quitimg" << 1 << 0 << true;
+    QTest::newRow("closing the window") << "close" << 1 << 0 << false;
+    QTest::newRow("menu Exit") << "Exit1" << 0 << 1 << true;
+}
+
+void TestMainform::endings() {
+    QFETCH(QString, trigger);
+    QFETCH(int, quitRequests);
+    QFETCH(int, immediateEnds);
+    QFETCH(bool, visibleAfter);
+
+    EndingRecorder endings;
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    if (trigger == "quitimg")
+        QTest::mouseClick(form.quitimg, Qt::LeftButton);
+    else if (trigger == "close")
+        QVERIFY(form.close());
+    else
+        form.Exit1->trigger();
+
+    QCOMPARE(endings.quitRequests, quitRequests);
+    QCOMPARE(endings.immediateEnds, immediateEnds);
+    QCOMPARE(form.isVisible(), visibleAfter);
+}
+
+void TestMainform::showingSearchesAndFillsBackups() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    const std::string levelDir = levels.path().toStdString();
+    m_stubs.search = [&](gamedir::SearchView& view) { view.showBackupsOf(levelDir); };
+
+    Tmainform& form = makeForm();
+    QCOMPARE(m_stubs.searches, 0);
+    form.show();
+    QCOMPARE(m_stubs.searches, 1);
+    QCOMPARE(form.FileListBox->directory(), levelDir);
+    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+
+    // Every showing searches again; the search itself decides whether it has work to do.
+    form.hide();
+    form.show();
+    QCOMPARE(m_stubs.searches, 2);
+}
+
+void TestMainform::wizardHidesAndBringsBack() {
+    Tmainform& form = makeForm();
+    Twizard wizardWindow;
+    Tavpdirdlg dialog;
+    mainform = &form;
+    wizard = &wizardWindow;
+    avpdirdlg = &dialog;
+    connectWindows();
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(123, 45);
+    const int searchesBefore = m_stubs.searches;
+
+    form.Wizard1->trigger();
+    QVERIFY(!form.isVisible());
+    QVERIFY(wizardWindow.isVisible());
+    QVERIFY(!wizardWindow.isModal());
+
+    wizardWindow.reject();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.pos(), QPoint(123, 45));
+    QCOMPARE(m_stubs.searches, searchesBefore + 1);
+
+    mainform = nullptr;
+    wizard = nullptr;
+    avpdirdlg = nullptr;
+}
+
+int runMainformTests(int argc, char** argv) {
+    TestMainform tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_mainform.moc"

@@ -1,0 +1,103 @@
+// The splash screen's growth per tick and its one switch to the main window.
+
+#include "ShellStubs.h"
+#include "ShellTests.h"
+
+#include "core/Globals.h"
+#include "shell/Tmainform.h"
+#include "shell/Tsplash.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace torvex;
+using torvex::test::ShellStubs;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void creation();
+    void ticks_data();
+    void ticks();
+
+private:
+    ShellStubs m_stubs;
+    std::unique_ptr<Tmainform> m_form;
+};
+
+void TestSplash::init() {
+    resetGlobals();
+    m_stubs = ShellStubs();
+    m_form = std::make_unique<Tmainform>(m_stubs.services());
+    mainform = m_form.get();
+}
+
+void TestSplash::cleanup() {
+    mainform = nullptr;
+    m_form.reset();
+}
+
+void TestSplash::creation() {
+    GameDir = "C:\\Games\\AvP\\";
+    LevelDir = "C:\\Games\\AvP\\AvP_Rifs";
+    SplashTicks = 7;
+
+    // An odd screen width gives a truncated half.
+    Tsplash splashWindow(QSize(1023, 767));
+
+    QCOMPARE(splashWindow.geometry(), QRect(511, 383, 5, 2));
+    QCOMPARE(SplashTicks, 0);
+    QCOMPARE(GameDir, std::string());
+    QCOMPARE(LevelDir, std::string());
+    QVERIFY(splashWindow.Timer1->isActive());
+    QCOMPARE(splashWindow.Timer1->interval(), 80);
+    QVERIFY(splashWindow.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(splashWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!splashWindow.isVisible());
+}
+
+void TestSplash::ticks_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("switched");
+    // Screen 1023 x 768: the splash starts at (511, 384), 5 x 2.
+    QTest::newRow("tick 1") << 1 << QRect(501, 379, 25, 12) << false;
+    QTest::newRow("tick 24: 485 wide") << 24 << QRect(271, 264, 485, 242) << false;
+    QTest::newRow("tick 25: past 500, stops at 505") << 25 << QRect(261, 259, 505, 252) << false;
+    QTest::newRow("tick 26: holds") << 26 << QRect(261, 259, 505, 252) << false;
+    QTest::newRow("tick 44: still holds") << 44 << QRect(261, 259, 505, 252) << false;
+    QTest::newRow("tick 45: the switch") << 45 << QRect(261, 259, 505, 252) << true;
+}
+
+void TestSplash::ticks() {
+    QFETCH(int, ticks);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, switched);
+
+    Tsplash splashWindow(QSize(1023, 768));
+    splashWindow.Timer1->stop(); // the test delivers the ticks itself
+    splashWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splashWindow));
+    splashWindow.Timer1->start();
+
+    for (int i = 0; i < ticks; ++i)
+        splashWindow.Timer1Timer();
+
+    QCOMPARE(SplashTicks, ticks);
+    QCOMPARE(splashWindow.geometry(), geometry);
+    QCOMPARE(splashWindow.isVisible(), !switched);
+    QCOMPARE(splashWindow.Timer1->isActive(), !switched);
+    QCOMPARE(m_form->isVisible(), switched);
+    // The main window's showing handler ran exactly once, on the switch.
+    QCOMPARE(m_stubs.searches, switched ? 1 : 0);
+}
+
+int runSplashTests(int argc, char** argv) {
+    TestSplash tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_splash.moc"

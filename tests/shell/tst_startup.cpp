@@ -1,0 +1,140 @@
+// Start-up and the end of the program: the six windows, the real quit request, and the
+// application object's report of what a handler throws.
+
+#include "ScriptedMessages.h"
+#include "ShellStubs.h"
+#include "ShellTests.h"
+
+#include "about/Taboutform.h"
+#include "core/Error.h"
+#include "core/Globals.h"
+#include "gamedir/Tavpdirdlg.h"
+#include "platform/files.h"
+#include "shell/Startup.h"
+#include "shell/Tmainform.h"
+#include "shell/Tsplash.h"
+#include "skin/Tskinform.h"
+#include "widgets/PictureBox.h"
+#include "wizard/Twizard.h"
+
+#include <QEventLoop>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace torvex;
+using torvex::test::ScriptedMessages;
+using torvex::test::ShellStubs;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowsBuiltAndDestroyed();
+    void handlerErrorsAreReportedAndTheLoopGoesOn();
+    void quitRequestEndsNestedLoopsAfterTheHandler();
+
+private:
+    std::string m_startDirectory;
+};
+
+void TestStartup::init() {
+    resetGlobals();
+    m_startDirectory = platform::currentDirectory();
+}
+
+void TestStartup::cleanup() {
+    platform::changeDirectory(m_startDirectory);
+}
+
+void TestStartup::windowsBuiltAndDestroyed() {
+    ScriptedMessages messages;
+    createWindows();
+
+    QVERIFY(splash && mainform && aboutform && avpdirdlg && wizard && skinform);
+    // Built hidden; the event loop shows the splash.
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!mainform->isVisible());
+    QVERIFY(splash->Timer1->isActive());
+    QCOMPARE(mainform->levlist->count(), 22);
+
+    destroyWindows();
+    QVERIFY(!splash && !mainform && !aboutform && !avpdirdlg && !wizard && !skinform);
+}
+
+void TestStartup::handlerErrorsAreReportedAndTheLoopGoesOn() {
+    ScriptedMessages messages;
+    messages.expect(BoxKind::ErrorReport, "Cannot enter C:\\Games\\AvP\\AvP_Rifs.");
+    ShellStubs stubs;
+    bool fail = true;
+    stubs.onCopy = [&] {
+        if (fail)
+            throw Error("Cannot enter C:\\Games\\AvP\\AvP_Rifs");
+    };
+    Tmainform form(stubs.services());
+    QPixmap released(10, 10);
+    released.fill(Qt::green);
+    form.copyunpressed->setPicture(released);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // A mouse event whose handler throws: reported, and the button does not stay pressed.
+    QTest::mouseClick(form.copyimg, Qt::LeftButton);
+    QCOMPARE(messages.texts(), std::vector<std::string>{"Cannot enter C:\\Games\\AvP\\AvP_Rifs."});
+    QCOMPARE(form.copyimg->picture().cacheKey(), released.cacheKey());
+
+    // The next events are handled as usual.
+    fail = false;
+    QTest::mouseClick(form.copyimg, Qt::LeftButton);
+    QCOMPARE(stubs.copies, 2);
+
+    // Inside a running loop: the loop goes on after the report.
+    messages.expect(BoxKind::ErrorReport, "Cannot open file currentskin.cfg.");
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [] { throw Error("Cannot open file currentskin.cfg"); });
+    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 7);
+    QVERIFY(messages.allAnswered());
+}
+
+void TestStartup::quitRequestEndsNestedLoopsAfterTheHandler() {
+    const AppControl previous = appControl();
+    installAppControl();
+    QStringList steps;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&] {
+        steps << "watchdog";
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(10000);
+
+    QTimer::singleShot(0, [&] {
+        QEventLoop modal; // what a modal dialog or menu runs
+        QTimer::singleShot(0, &modal, [&] {
+            requestQuit();
+            steps << "handler finished";
+        });
+        modal.exec();
+        steps << "modal loop ended";
+    });
+    const int code = QCoreApplication::exec();
+    steps << QString("exit %1").arg(code);
+    watchdog.stop();
+    appControl() = previous;
+
+    QCOMPARE(steps, (QStringList{"handler finished", "modal loop ended", "exit 0"}));
+    // Loops run again afterwards.
+    QEventLoop after;
+    QTimer::singleShot(0, &after, [&] { after.exit(5); });
+    QCOMPARE(after.exec(), 5);
+}
+
+int runStartupTests(int argc, char** argv) {
+    TestStartup tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_startup.moc"

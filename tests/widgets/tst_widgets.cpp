@@ -1,0 +1,138 @@
+// The program's own controls: when the radio group raises its click event, and in which order
+// a picture control reports presses, clicks and releases.
+
+#include "widgets/PictureBox.h"
+#include "widgets/RadioGroup.h"
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace torvex;
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void radioGroupSetIndex_data();
+    void radioGroupSetIndex();
+    void radioGroupUserClick_data();
+    void radioGroupUserClick();
+    void pictureBoxMouse_data();
+    void pictureBoxMouse();
+    void pictureBoxAutoSize();
+};
+
+namespace {
+
+const QStringList Modes = {"ALIEN", "MARINE", "PREDATOR", "COOP", "DEATHMATCH"};
+
+} // namespace
+
+void TestWidgets::radioGroupSetIndex_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("index");
+    QTest::newRow("another index raises one click") << 0 << 3 << 1 << 3;
+    QTest::newRow("the same index raises nothing") << 2 << 2 << 0 << 2;
+    QTest::newRow("from nothing to the first item") << -1 << 0 << 1 << 0;
+    QTest::newRow("back to nothing") << 1 << -1 << 1 << -1;
+    QTest::newRow("out of range is ignored") << 1 << 5 << 0 << 1;
+}
+
+void TestWidgets::radioGroupSetIndex() {
+    QFETCH(int, start);
+    QFETCH(int, next);
+    QFETCH(int, clicks);
+    QFETCH(int, index);
+
+    RadioGroup group;
+    group.setItems(Modes);
+    group.setItemIndex(start);
+    QSignalSpy spy(&group, &RadioGroup::itemClicked);
+
+    group.setItemIndex(next);
+
+    QCOMPARE(spy.count(), clicks);
+    QCOMPARE(group.itemIndex(), index);
+    for (int i = 0; i < Modes.size(); ++i)
+        QCOMPARE(group.button(i)->isChecked(), i == index);
+}
+
+void TestWidgets::radioGroupUserClick_data() {
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("another item") << 4 << 1;
+    QTest::newRow("the selected item") << 1 << 0;
+}
+
+void TestWidgets::radioGroupUserClick() {
+    QFETCH(int, clicked);
+    QFETCH(int, clicks);
+
+    RadioGroup group;
+    group.setItems(Modes);
+    group.setItemIndex(1);
+    group.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&group));
+    QSignalSpy spy(&group, &RadioGroup::itemClicked);
+    int indexSeenByHandler = -2;
+    connect(&group, &RadioGroup::itemClicked, &group,
+            [&] { indexSeenByHandler = group.itemIndex(); });
+
+    QTest::mouseClick(group.button(clicked), Qt::LeftButton);
+
+    QCOMPARE(spy.count(), clicks);
+    QCOMPARE(group.itemIndex(), clicked);
+    if (clicks > 0)
+        QCOMPARE(indexSeenByHandler, clicked);
+}
+
+void TestWidgets::pictureBoxMouse_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<QStringList>("events");
+    const QPoint inside(10, 10);
+    const QPoint outside(60, 10);
+    QTest::newRow("left, released over it: click before release")
+        << Qt::LeftButton << inside << QStringList{"down L", "click", "up L"};
+    QTest::newRow("left, released outside: no click")
+        << Qt::LeftButton << outside << QStringList{"down L", "up L"};
+    QTest::newRow("right, released over it: no click")
+        << Qt::RightButton << inside << QStringList{"down R", "up R"};
+}
+
+void TestWidgets::pictureBoxMouse() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(QStringList, events);
+
+    PictureBox box;
+    box.resize(40, 30);
+    QStringList seen;
+    const auto name = [](Qt::MouseButton b) { return b == Qt::LeftButton ? "L" : "R"; };
+    connect(&box, &PictureBox::mouseDown, &box,
+            [&](Qt::MouseButton b) { seen << QString("down %1").arg(name(b)); });
+    connect(&box, &PictureBox::mouseUp, &box,
+            [&](Qt::MouseButton b) { seen << QString("up %1").arg(name(b)); });
+    connect(&box, &PictureBox::clicked, &box, [&] { seen << "click"; });
+
+    QTest::mousePress(&box, button, {}, QPoint(10, 10));
+    QTest::mouseRelease(&box, button, {}, releaseAt);
+
+    QCOMPARE(seen, events);
+}
+
+void TestWidgets::pictureBoxAutoSize() {
+    PictureBox box;
+    box.resize(10, 10);
+    box.setFit(PictureBox::Fit::AutoSize);
+    QPixmap picture(55, 22);
+    picture.fill(Qt::red);
+    box.setPicture(picture);
+    QCOMPARE(box.size(), QSize(55, 22));
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
