@@ -268,10 +268,10 @@ bool directoryExists(const std::string& path) {
 }
 
 void changeDirectory(const std::string& path) {
-    if (injected())
-        throwSystemError(errno);
-    // An empty path names no folder; chdir("") says so with ENOENT.
-    if (::chdir(hostPath(path).c_str()) != 0)
+    // An empty path names no folder (and must not map to the current one).
+    if (path.empty())
+        throwSystemError(ENOENT);
+    if (injected() || ::chdir(hostPath(path).c_str()) != 0)
         throwSystemError(errno);
 }
 

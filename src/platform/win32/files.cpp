@@ -192,6 +192,10 @@ bool directoryExists(const std::string& path) {
 }
 
 void changeDirectory(const std::string& path) {
+    if (path.empty()) {
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
+        throwLastError();
+    }
     if (injected() || !::SetCurrentDirectoryW(hostWide(path).c_str()))
         throwLastError();
 }
