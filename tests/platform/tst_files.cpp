@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
 
 using namespace torvex::platform;
@@ -76,6 +77,7 @@ private slots:
     void faultAtEveryStepOfAReplace_data();
     void faultAtEveryStepOfAReplace();
     void fullDiskLeavesTargetAlone();
+    void readOnlyFolderIsRefused();
 
 private:
     QString m_startDir;
@@ -344,6 +346,32 @@ void FilesTest::fullDiskLeavesTargetAlone() {
         SystemError, writeFile(join(disk, "temple.rif"), pattern(200 * 1024, 'w').toStdString()));
     QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
     QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
+}
+
+// Root ignores permissions, so the folder is made read-only by a read-only bind mount.
+void FilesTest::readOnlyFolderIsRefused() {
+    QTemporaryDir outside;
+    QTemporaryDir folder;
+    put(folder.filePath("temple.rif"), "TEMPLE");
+    put(outside.filePath("hangar.rif"), "HANGAR");
+    const QByteArray path = QFile::encodeName(folder.path());
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QFAIL(qPrintable(QString("cannot bind-mount (run as root): %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{path};
+    QVERIFY2(
+        ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0,
+        std::strerror(errno));
+
+    QVERIFY(!copyFile(join(outside, "hangar.rif"), join(folder, "temple.rif")));
+    QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(folder, "temple.rif"), "new"));
+    QVERIFY(!deleteFile(join(folder, "temple.rif")));
+    QVERIFY(!createDirectory(join(folder, "skins")));
+    QCOMPARE(contentOf(folder.filePath("temple.rif")), QByteArray("TEMPLE"));
+    QCOMPARE(everything(folder.path()), QStringList{"temple.rif"});
 }
 
 QTEST_APPLESS_MAIN(FilesTest)
