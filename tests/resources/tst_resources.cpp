@@ -83,6 +83,14 @@ void ResourcesTest::builtInPicture_data() {
     QTest::newRow("menu") << "menu.bmp" << QSize(55, 22) << 24;
     QTest::newRow("quit") << "quit.bmp" << QSize(19, 19) << 24;
     QTest::newRow("splash") << "splash.bmp" << QSize(512, 384) << 8;
+    QTest::newRow("about box") << "about_background.bmp" << QSize(470, 531) << 24;
+    QTest::newRow("wizard") << "wizard_background.bmp" << QSize(575, 312) << 24;
+    QTest::newRow("wizard back up") << "wizard_back_up.bmp" << QSize(96, 33) << 24;
+    QTest::newRow("wizard back pressed") << "wizard_back_pressed.bmp" << QSize(96, 33) << 24;
+    QTest::newRow("wizard next up") << "wizard_next_up.bmp" << QSize(96, 33) << 24;
+    QTest::newRow("wizard next pressed") << "wizard_next_pressed.bmp" << QSize(96, 33) << 24;
+    QTest::newRow("wizard cancel up") << "wizard_cancel_up.bmp" << QSize(52, 33) << 24;
+    QTest::newRow("wizard cancel pressed") << "wizard_cancel_pressed.bmp" << QSize(52, 33) << 24;
 }
 
 void ResourcesTest::builtInPicture() {

@@ -17,7 +17,9 @@ bmp24() {
   convert "$tmp/$1.png" -background black -alpha remove -alpha off -type TrueColor -compress None "BMP3:$pic/$1.bmp"
 }
 
-for name in background copy_released copy_pressed restore_released restore_pressed about menu quit; do
+for name in background copy_released copy_pressed restore_released restore_pressed about menu quit \
+            about_background wizard_background wizard_back_up wizard_back_pressed \
+            wizard_next_up wizard_next_pressed wizard_cancel_up wizard_cancel_pressed; do
   bmp24 "$name"
 done
 
