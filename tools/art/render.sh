@@ -2,11 +2,13 @@
 # Regenerates every built-in picture and the application icons from the SVG sources in
 # resources/art. Needs rsvg-convert (librsvg2-bin), ImageMagick and the DejaVu fonts.
 # The generated files are committed, so building the program does not need this.
+# Usage: tools/art/render.sh [output folder, default resources/]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 art="$root/resources/art"
-pic="$root/resources/pictures"
-icons="$root/resources/icons"
+out=${1:-"$root/resources"}
+pic="$out/pictures"
+icons="$out/icons"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$pic" "$icons"
