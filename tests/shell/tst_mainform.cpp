@@ -18,6 +18,7 @@
 #include "wizard/Twizard.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QListWidget>
 #include <QMenu>
@@ -87,6 +88,7 @@ private slots:
     void endings();
     void showingSearchesAndFillsBackups();
     void wizardHidesAndBringsBack();
+    void copyAndRestoreThroughTheButtons();
 
 private:
     ShellStubs m_stubs;
@@ -181,6 +183,12 @@ void TestMainform::creation() {
     };
     if (skinFails)
         m_messages->expect(BoxKind::ErrorReport, "Cannot open file skins\\dark\\skin.cfg.");
+    // The backup list shows the folder the program was started in.
+    QTemporaryDir startFolder;
+    QVERIFY(startFolder.isValid());
+    for (const char* name : {"temple.bak", "readme.txt"})
+        QVERIFY(QFile(startFolder.filePath(name)).open(QIODevice::WriteOnly));
+    platform::changeDirectory(startFolder.path().toStdString());
 
     Tmainform& form = makeForm();
 
@@ -204,7 +212,7 @@ void TestMainform::creation() {
     QCOMPARE(form.levlist->count(), 22);
     QCOMPARE(selectedRowOf(form.levlist), -1);
     QCOMPARE(form.FileListBox->mask(), std::string("*.bak"));
-    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+    QCOMPARE(itemsOf(form.baklist), QStringList{"temple.bak"});
 }
 
 namespace {
@@ -348,12 +356,16 @@ void TestMainform::restorePopupOnBackupList() {
     QCOMPARE(m_stubs.popups[0].first, QString("RestorePopup"));
     QCOMPARE(m_stubs.popups[0].second, form.baklist->viewport()->mapToGlobal(QPoint(10, 20)));
 
-    // Its items run the restore and the refresh.
+    // Its items run the restore and the refresh, which reads the folder again.
     form.Restore1->trigger();
     QCOMPARE(m_stubs.restores, 1);
-    form.baklist->addItem("stale.bak");
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    form.showBackupsOf(levels.path().toStdString());
+    QCOMPARE(form.baklist->count(), 0);
+    QVERIFY(QFile(levels.filePath("jockey.bak")).open(QIODevice::WriteOnly));
     form.Refresh1->trigger();
-    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+    QCOMPARE(itemsOf(form.baklist), QStringList{"jockey.bak"});
     QCOMPARE(selectedRowOf(form.baklist), -1);
 }
 
@@ -410,10 +422,12 @@ void TestMainform::help() {
     QFETCH(int, shellResult);
     QFETCH(bool, complains);
 
-    if (shellResult >= 0)
+    if (shellResult >= 0) {
         m_stubs.shellOpen = [shellResult](const std::string&) { return shellResult; };
-    else
+    } else {
+        QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + "/torvex.chm"));
         m_stubs.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    }
     if (complains)
         m_messages->expect(BoxKind::Plain, "Helpfile Missing..cannot execute");
 
@@ -553,6 +567,8 @@ void TestMainform::endings() {
 void TestMainform::showingSearchesAndFillsBackups() {
     QTemporaryDir levels;
     QVERIFY(levels.isValid());
+    for (const char* name : {"temple.bak", "Fall.BAK", "temple.rif"})
+        QVERIFY(QFile(levels.filePath(name)).open(QIODevice::WriteOnly));
     const std::string levelDir = levels.path().toStdString();
     m_stubs.search = [&](gamedir::SearchView& view) { view.showBackupsOf(levelDir); };
 
@@ -561,7 +577,8 @@ void TestMainform::showingSearchesAndFillsBackups() {
     form.show();
     QCOMPARE(m_stubs.searches, 1);
     QCOMPARE(form.FileListBox->directory(), levelDir);
-    QCOMPARE(itemsOf(form.baklist), form.FileListBox->names());
+    QCOMPARE(itemsOf(form.baklist), (QStringList{"Fall.BAK", "temple.bak"}));
+    QCOMPARE(selectedRowOf(form.baklist), -1);
 
     // Every showing searches again; the search itself decides whether it has work to do.
     form.hide();
@@ -596,6 +613,72 @@ void TestMainform::wizardHidesAndBringsBack() {
     mainform = nullptr;
     wizard = nullptr;
     avpdirdlg = nullptr;
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+// The window's side of a copy and a restore: what the user selected goes in, the buttons look
+// pressed while the messages are up, and the backup list follows the files.
+void TestMainform::copyAndRestoreThroughTheButtons() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    write(levels.filePath("temple.rif"), "the game's temple");
+    write(levels.filePath("hangar.rif"), "hangar");
+    LevelDir = levels.path().toStdString();
+    Tmainform::Services services = m_stubs.services();
+    services.copyLevel = Tmainform::Services::standard().copyLevel;
+    services.restoreBackup = Tmainform::Services::standard().restoreBackup;
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.showBackupsOf(LevelDir);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList pressedDuring;
+    m_messages->onShow = [&](const MessageBox& box) {
+        const bool copyPressed =
+            form.copyimg->picture().cacheKey() == form.copypressed->picture().cacheKey();
+        const bool restorePressed =
+            form.restoreimg->picture().cacheKey() == form.restpressed->picture().cacheKey();
+        pressedDuring << QString::fromStdString(box.text) + (copyPressed ? " copy" : "") +
+                             (restorePressed ? " restore" : "");
+    };
+
+    const auto hanger = form.levlist->findItems("Hanger - M6", Qt::MatchExactly);
+    QCOMPARE(hanger.size(), 1);
+    form.levlist->setCurrentItem(hanger.front());
+    m_messages->expect(BoxKind::Plain, "BACKING UP TEMPLE");
+    m_messages->expect(BoxKind::Plain, "DONE!");
+    QTest::mouseClick(form.copyimg, Qt::LeftButton);
+
+    QCOMPARE(contentOf(levels.filePath("temple.rif")), QByteArray("hangar"));
+    QCOMPARE(contentOf(levels.filePath("temple.bak")), QByteArray("the game's temple"));
+    QCOMPARE(itemsOf(form.baklist), QStringList{"temple.bak"});
+    QCOMPARE(form.copyimg->picture().cacheKey(), form.copyunpressed->picture().cacheKey());
+    QCOMPARE(selectedRowOf(form.levlist), form.levlist->row(hanger.front()));
+
+    form.baklist->setCurrentRow(0);
+    m_messages->expect(BoxKind::Information, "temple.rif RESTORED!");
+    QTest::mouseClick(form.restoreimg, Qt::LeftButton);
+
+    QCOMPARE(contentOf(levels.filePath("temple.rif")), QByteArray("the game's temple"));
+    QVERIFY(!QFile::exists(levels.filePath("temple.bak")));
+    QCOMPARE(form.baklist->count(), 0);
+    QCOMPARE(form.restoreimg->picture().cacheKey(), form.restunpressed->picture().cacheKey());
+    QCOMPARE(pressedDuring,
+             (QStringList{"BACKING UP TEMPLE copy", "DONE! copy", "temple.rif RESTORED! restore"}));
 }
 
 int runMainformTests(int argc, char** argv) {
