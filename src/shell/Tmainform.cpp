@@ -250,9 +250,8 @@ void Tmainform::buildControls() {
 
     // Focus moves among the play-mode group and the two lists only.
     for (QWidget* child : findChildren<QWidget*>())
-        child->setFocusPolicy(Qt::NoFocus);
-    for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i)
-        RadioGroup1->button(i)->setFocusPolicy(Qt::StrongFocus);
+        if (child->parentWidget() != RadioGroup1)
+            child->setFocusPolicy(Qt::NoFocus);
     levlist->setFocusPolicy(Qt::StrongFocus);
     baklist->setFocusPolicy(Qt::StrongFocus);
     QWidget::setTabOrder(RadioGroup1->button(LevelCatalogue::PlayModeCount - 1), levlist);

@@ -27,6 +27,7 @@ void RadioGroup::setItems(const QStringList& items) {
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new RadioItem(items[i], this);
         connect(button, &QRadioButton::toggled, this, [this, i](bool checked) {
+            updateTabStop();
             if (checked && i != m_index) {
                 m_index = i;
                 emit itemClicked();
@@ -35,6 +36,16 @@ void RadioGroup::setItems(const QStringList& items) {
         m_buttons.push_back(button);
     }
     placeButtons();
+    updateTabStop();
+}
+
+// Tab enters the group on its selected item (the first when none is); the arrow keys move
+// within it.
+void RadioGroup::updateTabStop() {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const bool stop = m_buttons[i]->isChecked() || (m_index < 0 && i == 0);
+        m_buttons[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {
@@ -81,6 +92,7 @@ void RadioGroup::select(int index) {
         button->setChecked(false);
         button->setAutoExclusive(true);
     }
+    updateTabStop();
 }
 
 QRadioButton* RadioGroup::button(int index) const {

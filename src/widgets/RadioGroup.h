@@ -34,6 +34,7 @@ protected:
 private:
     void select(int index);
     void placeButtons();
+    void updateTabStop();
 
     std::vector<QRadioButton*> m_buttons;
     int m_index = -1;

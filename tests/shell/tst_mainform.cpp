@@ -77,6 +77,7 @@ private slots:
     void menuItems_data();
     void menuItems();
     void restorePopupOnBackupList();
+    void focusOrder();
     void f1_data();
     void f1();
     void help_data();
@@ -367,6 +368,25 @@ void TestMainform::restorePopupOnBackupList() {
     form.Refresh1->trigger();
     QCOMPARE(itemsOf(form.baklist), QStringList{"jockey.bak"});
     QCOMPARE(selectedRowOf(form.baklist), -1);
+}
+
+void TestMainform::focusOrder() {
+    Tmainform& form = makeForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.RadioGroup1->setItemIndex(2);
+    form.levlist->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form.levlist);
+
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* focus = QApplication::focusWidget();
+        visited << (focus ? focus->objectName() + focus->property("text").toString() : "none");
+    }
+    // Into the play-mode group on its selected item only.
+    QCOMPARE(visited, (QStringList{"baklist", "PREDATOR", "levlist"}));
 }
 
 void TestMainform::f1_data() {
