@@ -182,6 +182,12 @@ void Tmainform::buildControls() {
     RadioGroup1->setGeometry(248, 104, 185, 113);
     RadioGroup1->setToolTip("Select species or COOP");
     paint(RadioGroup1, Qt::black, Qt::red);
+    {
+        // The item marks keep the system's light circles on the black group.
+        QPalette palette = RadioGroup1->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        RadioGroup1->setPalette(palette);
+    }
     QStringList captions;
     for (const std::string& caption : LevelCatalogue::playModeCaptions())
         captions << QString::fromLocal8Bit(caption.c_str());
