@@ -22,6 +22,7 @@ private slots:
     void creation();
     void ticks_data();
     void ticks();
+    void closingItEndsTheProgram();
 
 private:
     ShellStubs m_stubs;
@@ -93,6 +94,16 @@ void TestSplash::ticks() {
     QCOMPARE(m_form->isVisible(), switched);
     // The main window's showing handler ran exactly once, on the switch.
     QCOMPARE(m_stubs.searches, switched ? 1 : 0);
+}
+
+// Closing the program's first window from the system asks the program to quit, hidden or not.
+void TestSplash::closingItEndsTheProgram() {
+    test::EndingRecorder endings;
+    Tsplash splashWindow(QSize(1023, 768));
+    splashWindow.show();
+    QVERIFY(splashWindow.close());
+    QCOMPARE(endings.quitRequests, 1);
+    QCOMPARE(endings.immediateEnds, 0);
 }
 
 int runSplashTests(int argc, char** argv) {
