@@ -535,7 +535,8 @@ void Tmainform::showEvent(QShowEvent* event) {
     if (!m_shownBefore) {
         m_shownBefore = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+            move(screen->geometry().x() + (screen->geometry().width() - width()) / 2,
+                 screen->geometry().y() + (screen->geometry().height() - height()) / 2);
     }
     guarded(this, &Tmainform::FormShow)();
 }

@@ -5,6 +5,7 @@
 #include "ShellStubs.h"
 #include "ShellTests.h"
 
+#include "about/Taboutform.h"
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
@@ -12,6 +13,7 @@
 #include "platform/shellopen.h"
 #include "shell/Startup.h"
 #include "shell/Tmainform.h"
+#include "skin/Tskinform.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -23,9 +25,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 
 using namespace torvex;
@@ -89,6 +94,9 @@ private slots:
     void endings();
     void showingSearchesAndFillsBackups();
     void wizardHidesAndBringsBack();
+    void centredOnFirstShowing();
+    void dialogsOpenModally_data();
+    void dialogsOpenModally();
     void copyAndRestoreThroughTheButtons();
 
 private:
@@ -632,6 +640,64 @@ void TestMainform::wizardHidesAndBringsBack() {
 
     mainform = nullptr;
     wizard = nullptr;
+    avpdirdlg = nullptr;
+}
+
+void TestMainform::centredOnFirstShowing() {
+    Tmainform& form = makeForm();
+    form.move(5, 5);
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(form.pos(),
+             screen.topLeft() + QPoint((screen.width() - 676) / 2, (screen.height() - 393) / 2));
+    form.move(10, 20);
+    form.hide();
+    form.show();
+    QCOMPARE(form.pos(), QPoint(10, 20));
+}
+
+void TestMainform::dialogsOpenModally_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("about picture") << "aboutimg"
+                                   << "about";
+    QTest::newRow("menu Skins") << "Skins1"
+                                << "skins";
+    QTest::newRow("menu Avp Dir") << "Preferences1"
+                                  << "gamedir";
+}
+
+void TestMainform::dialogsOpenModally() {
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+
+    Tmainform& form = makeForm();
+    Taboutform about;
+    Tskinform skins;
+    Tavpdirdlg gameDir;
+    aboutform = &about;
+    skinform = &skins;
+    avpdirdlg = &gameDir;
+    const std::map<QString, QDialog*> dialogs = {
+        {"about", &about}, {"skins", &skins}, {"gamedir", &gameDir}};
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, &form, [&] {
+        modal = QApplication::activeModalWidget();
+        if (modal)
+            modal->close();
+    });
+    if (command == "aboutimg")
+        QTest::mouseClick(form.aboutimg, Qt::LeftButton);
+    else
+        form.findChild<QAction*>(command)->trigger();
+
+    QCOMPARE(modal, dialogs.at(dialog));
+    QVERIFY(form.isVisible());
+    aboutform = nullptr;
+    skinform = nullptr;
     avpdirdlg = nullptr;
 }
 
