@@ -5,8 +5,11 @@
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
+#include "levels/LevelCatalogue.h"
 #include "platform/SystemError.h"
+#include "platform/paths.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <functional>
@@ -54,6 +57,7 @@ private slots:
     void levelDirThatCannotBeListed();
     void damagedRegistryEndsTheSearch();
     void missingPrefixNamesIt();
+    void demoPrefixHoldsTheGame();
 };
 
 void GameDirSearchTest::routes_data() {
@@ -224,6 +228,45 @@ void GameDirSearchTest::missingPrefixNamesIt() {
     }
     QVERIFY(!GameDirFound);
     QCOMPARE(view.asked, 0);
+}
+
+// The prefix that ./run.sh makes when none is set: the search finds every level file in it.
+void GameDirSearchTest::demoPrefixHoldsTheGame() {
+    test::GamePrefix other; // restores WINEPREFIX afterwards
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath("demo");
+    const QString script = TORVEX_SOURCE_DIR "/tools/make-demo-prefix.sh";
+    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    qputenv("WINEPREFIX", prefix.toLocal8Bit());
+
+    test::ScriptedMessages boxes;
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(GameDirFound);
+    const std::string levelDir =
+        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\AvP_Rifs";
+    QCOMPARE(LevelDir, levelDir);
+    QVERIFY(QFileInfo(QString::fromStdString(platform::hostPath(GameDir + "\\avp.exe"))).isFile());
+
+    std::vector<std::string> names{"jockey.rif"};
+    for (int mode = 0; mode < LevelCatalogue::PlayModeCount; ++mode)
+        names.push_back(LevelCatalogue::slotFile(mode));
+    for (const auto& level : LevelCatalogue::levels())
+        names.emplace_back(level.levelFile);
+    for (const std::string& name : names) {
+        QFile file(QString::fromStdString(platform::hostPath(levelDir + "\\" + name)));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name.c_str());
+        QCOMPARE(file.readAll(), QByteArray::fromStdString(name));
+    }
+
+    // Made once: a second run keeps what the user changed.
+    QFile rif(QString::fromStdString(platform::hostPath(levelDir + "\\temple.rif")));
+    QVERIFY(rif.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rif.write("changed");
+    rif.close();
+    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QVERIFY(rif.open(QIODevice::ReadOnly));
+    QCOMPARE(rif.readAll(), QByteArray("changed"));
 }
 
 QTEST_APPLESS_MAIN(GameDirSearchTest)
