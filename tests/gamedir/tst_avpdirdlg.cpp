@@ -115,7 +115,14 @@ void AvpDirDlgTest::looksAsDesigned() {
     QCOMPARE(d.windowTitle(), QString("Enter Your Avp Directory"));
     QCOMPARE(d.size(), QSize(308, 187));
     QCOMPARE(d.minimumSize(), d.maximumSize());
+    // Where it was designed, not centred, also when shown over a parent.
+    QWidget parent;
+    parent.setGeometry(500, 400, 600, 500);
+    d.setParent(&parent, d.windowFlags());
+    d.show();
     QCOMPARE(d.pos(), QPoint(211, 182));
+    d.hide();
+    d.setParent(nullptr, d.windowFlags());
     const std::vector<std::pair<QWidget*, QRect>> places{{d.GroupBox1, {0, 0, 305, 41}},
                                                          {d.FileListBox1, {0, 48, 145, 97}},
                                                          {d.DirectoryListBox1, {160, 48, 145, 97}},
