@@ -20,10 +20,12 @@ public:
 };
 
 // Copies the selected level over the play mode's slot file in LevelDir, backing the slot file
-// up first when it has no backup yet. Sets CopySucceeded.
+// up first when it has no backup yet. Sets CopySucceeded. A slot file that exists is never
+// overwritten unless its backup was made. Throws when LevelDir cannot be entered.
 void copyLevel(SwapView& view);
 
-// Copies the selected backup back over its level file and deletes the backup.
+// Copies the selected backup back over its level file and deletes the backup once the copy is
+// on disk.
 void restoreBackup(SwapView& view);
 
 // The "*.bak" files of a folder, as the backup list shows them; makes the folder current.

@@ -1,0 +1,298 @@
+// File operations on Windows, through the wide-character API. Program text is in the system's
+// code page, so names are converted with CP_ACP both ways.
+#include "platform/files.h"
+#include "platform/FaultInjection.h"
+#include "platform/FileNames.h"
+#include "platform/SystemError.h"
+#include "platform/paths.h"
+
+#include <windows.h>
+
+namespace torvex::platform {
+
+namespace {
+
+// Lets the test hook fail the step that comes next, as the system would.
+bool injected() {
+    if (FaultInjection::step()) {
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return true;
+    }
+    return false;
+}
+
+std::wstring wide(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring result(std::size_t(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), result.data(), size);
+    return result;
+}
+
+std::string narrow(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string result(std::size_t(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), size, nullptr,
+                          nullptr);
+    return result;
+}
+
+std::wstring hostWide(const std::string& path) {
+    return wide(hostPath(path));
+}
+
+std::string systemReason(DWORD error) {
+    char* buffer = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string reason =
+        length ? std::string(buffer, length) : "System error " + std::to_string(error);
+    if (buffer)
+        ::LocalFree(buffer);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+
+[[noreturn]] void throwLastError() {
+    throw SystemError(systemReason(::GetLastError()));
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle() {
+        if (valid())
+            ::CloseHandle(m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+std::wstring folderOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return L".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The replace of one file: a temporary file beside the target receives the data, is flushed,
+// and is moved over the target with write-through. Until the move the target is untouched,
+// and the temporary file never outlives the object.
+class ReplaceFile {
+public:
+    explicit ReplaceFile(std::wstring target) : m_target(std::move(target)) {}
+    ~ReplaceFile() {
+        if (!m_temp.empty() && !m_moved) {
+            const DWORD saved = ::GetLastError();
+            ::SetFileAttributesW(m_temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(m_temp.c_str());
+            ::SetLastError(saved);
+        }
+    }
+    ReplaceFile(const ReplaceFile&) = delete;
+    ReplaceFile& operator=(const ReplaceFile&) = delete;
+
+    bool create() {
+        if (injected())
+            return false;
+        wchar_t name[MAX_PATH + 1];
+        if (::GetTempFileNameW(folderOf(m_target).c_str(), L"tvx", 0, name) == 0)
+            return false;
+        m_temp = name;
+        return true;
+    }
+
+    const std::wstring& temp() const { return m_temp; }
+
+    bool flush() {
+        if (injected())
+            return false;
+        Handle file(::CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.valid() && !injected() && ::FlushFileBuffers(file.get());
+    }
+
+    bool commit() {
+        if (injected())
+            return false;
+        if (!::MoveFileExW(m_temp.c_str(), m_target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return false;
+        m_moved = true;
+        return true;
+    }
+
+private:
+    std::wstring m_target;
+    std::wstring m_temp;
+    bool m_moved = false;
+};
+
+template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
+    if (injected())
+        throwLastError();
+    std::wstring pattern = hostWide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
+    std::vector<std::string> names;
+    if (find == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return names;
+        throwLastError();
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            continue;
+        std::string text = narrow(name);
+        if (keep(data.dwFileAttributes, text))
+            names.push_back(std::move(text));
+    } while (::FindNextFileW(find, &data));
+    const DWORD error = ::GetLastError();
+    ::FindClose(find);
+    if (error != ERROR_NO_MORE_FILES)
+        throw SystemError(systemReason(error));
+    sortNamesNoCase(names);
+    return names;
+}
+
+DWORD attributesOf(const std::string& path) {
+    if (path.empty())
+        return INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(hostWide(path).c_str());
+}
+
+} // namespace
+
+bool fileExists(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directoryExists(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void changeDirectory(const std::string& path) {
+    if (path.empty()) {
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
+        throwLastError();
+    }
+    if (injected() || !::SetCurrentDirectoryW(hostWide(path).c_str()))
+        throwLastError();
+}
+
+std::string currentDirectory() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring buffer(size, L'\0');
+    const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
+    if (length == 0)
+        throwLastError();
+    buffer.resize(length);
+    return narrow(buffer);
+}
+
+std::vector<std::string> listFiles(const std::string& folder, const std::string& mask) {
+    // The system also matches masks against short 8.3 names ("*.bak" finds "x.bakup"), so the
+    // long name is matched again here.
+    return listFolder(folder, [&](DWORD attributes, const std::string& name) {
+        return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && matchesMask(name, mask);
+    });
+}
+
+std::vector<std::string> listDirectories(const std::string& folder) {
+    return listFolder(folder, [](DWORD attributes, const std::string&) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    });
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    const std::wstring source = hostWide(from);
+    const DWORD attributes = ::GetFileAttributesW(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    ReplaceFile target(hostWide(to));
+    if (!target.create() || injected())
+        return false;
+    if (!::CopyFileExW(source.c_str(), target.temp().c_str(), nullptr, nullptr, nullptr, 0))
+        return false;
+    return target.flush() && target.commit();
+}
+
+bool deleteFile(const std::string& path) {
+    return !injected() && ::DeleteFileW(hostWide(path).c_str());
+}
+
+bool createDirectory(const std::string& path) {
+    return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
+}
+
+std::string readFile(const std::string& path) {
+    if (injected())
+        throwLastError();
+    Handle file(::CreateFileW(hostWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        throwLastError();
+    std::string content;
+    char buffer[1 << 16];
+    for (;;) {
+        DWORD read = 0;
+        if (injected() || !::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
+            throwLastError();
+        if (read == 0)
+            return content;
+        content.append(buffer, read);
+    }
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    return splitLines(readFile(path));
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    ReplaceFile target(hostWide(path));
+    if (!target.create())
+        throwLastError();
+    {
+        if (injected())
+            throwLastError();
+        Handle file(::CreateFileW(target.temp().c_str(), GENERIC_WRITE, 0, nullptr,
+                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            throwLastError();
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const DWORD chunk = DWORD(std::min<std::size_t>(content.size() - done, 1u << 20));
+            DWORD written = 0;
+            if (injected() ||
+                !::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr))
+                throwLastError();
+            done += written;
+        }
+        if (injected() || !::FlushFileBuffers(file.get()))
+            throwLastError();
+    }
+    if (!target.commit())
+        throwLastError();
+}
+
+} // namespace torvex::platform

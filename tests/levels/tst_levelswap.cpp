@@ -1,0 +1,617 @@
+// The copy with backup and the restore on real level folders: which box comes when, which
+// file ends up holding what, and that no fault anywhere costs the player a file.
+
+#include "ScriptedMessages.h"
+#include "core/Globals.h"
+#include "levels/LevelSwap.h"
+#include "platform/FaultInjection.h"
+#include "platform/SystemError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <sys/mount.h>
+
+using namespace torvex;
+using Names = std::vector<std::string>;
+
+namespace {
+
+const char* const SlotFiles[] = {"temple.rif", "derelict.rif", "fall.rif", "jockeycoop.rif",
+                                 "jockey.rif"};
+
+// The main window as the swap sees it: selections in, refreshes and released pictures out.
+class FakeView : public levels::SwapView {
+public:
+    int mode = 0;
+    std::optional<std::string> level;
+    std::optional<std::string> backup;
+    Names backups; // baklist's items
+    int refreshes = 0;
+    int copyReleased = 0;
+    int restoreReleased = 0;
+
+    int playMode() const override { return mode; }
+    std::optional<std::string> selectedLevel() const override { return level; }
+    std::optional<std::string> selectedBackup() const override { return backup; }
+    void refreshBackups() override {
+        ++refreshes;
+        backups = levels::backupFiles(LevelDir);
+        backup.reset();
+    }
+    void showCopyReleased() override { ++copyReleased; }
+    void showRestoreReleased() override { ++restoreReleased; }
+};
+
+// Records every box and answers OK: for runs where a fault decides which boxes come.
+class AnyBoxes : public MessagePresenter {
+public:
+    AnyBoxes() : m_previous(setMessagePresenter(this)) {}
+    ~AnyBoxes() override { setMessagePresenter(m_previous); }
+    BoxButton present(const MessageBox& box) override {
+        texts.push_back(box.text);
+        return BoxButton::Ok;
+    }
+    Names texts;
+
+private:
+    MessagePresenter* m_previous;
+};
+
+void put(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every entry, hidden ones included, so that a stray temporary file shows.
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot,
+                                  QDir::Name | QDir::IgnoreCase);
+}
+
+// "plain:DONE!" and the like: the boxes a case expects, in order.
+void expectBoxes(test::ScriptedMessages& boxes, const QStringList& script) {
+    for (const QString& line : script) {
+        const QString kind = line.section(':', 0, 0);
+        const std::string text = line.section(':', 1).toStdString();
+        boxes.expect(kind == "error"         ? BoxKind::Error
+                     : kind == "information" ? BoxKind::Information
+                                             : BoxKind::Plain,
+                     text);
+    }
+}
+
+// Mounts a 64 KiB tmpfs over a folder for as long as it lives: a disk that really fills up.
+class SmallDisk {
+public:
+    SmallDisk() : m_path(QFile::encodeName(m_dir.path())) {
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!m_mounted)
+            m_reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
+} // namespace
+
+class LevelSwapTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstCopyBacksUpTheSlotFile_data();
+    void firstCopyBacksUpTheSlotFile();
+    void backupKeepsWhatTheSlotHeldBeforeTheFirstCopy();
+    void failedCopies_data();
+    void failedCopies();
+    void noLevelSelected();
+    void unusableLevelDirStopsEverything_data();
+    void unusableLevelDirStopsEverything();
+    void restore_data();
+    void restore();
+    void failedRestores_data();
+    void failedRestores();
+    void backupListShowsPlainVisibleBakFiles();
+    void faultAtEveryStepLosesNothing_data();
+    void faultAtEveryStepLosesNothing();
+    void fullDisk_data();
+    void fullDisk();
+
+private:
+    QString rifs() const { return m_game->filePath("AvP_Rifs"); }
+    QString rif(const QString& name) const { return rifs() + '/' + name; }
+
+    std::unique_ptr<QTemporaryDir> m_game;
+    QString m_startDir;
+};
+
+void LevelSwapTest::init() {
+    m_startDir = QDir::currentPath();
+    resetGlobals();
+    m_game = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_game->path()).mkdir("AvP_Rifs"));
+    for (const char* slot : SlotFiles)
+        put(rif(slot), QByteArray("game's ") + slot);
+    put(rif("hangar.rif"), "level hangar.rif");
+    put(rif("vaults.rif"), "level vaults.rif");
+    LevelDir = m_game->path().toStdString() + "\\AvP_Rifs";
+}
+
+void LevelSwapTest::cleanup() {
+    platform::FaultInjection::disarm();
+    QDir::setCurrent(m_startDir);
+    m_game.reset();
+    resetGlobals();
+}
+
+void LevelSwapTest::firstCopyBacksUpTheSlotFile_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("levelFile");
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("ALIEN") << 0 << "Hanger - M6"
+                           << "hangar.rif"
+                           << "temple.rif"
+                           << "temple.bak"
+                           << "BACKING UP TEMPLE";
+    QTest::newRow("MARINE") << 1 << "Ferarco - A3"
+                            << "nost03.rif"
+                            << "derelict.rif"
+                            << "derelict.bak"
+                            << "BACKING UP DERELICT";
+    QTest::newRow("PREDATOR") << 2 << "Gateway - A4"
+                              << "stat101.rif"
+                              << "fall.rif"
+                              << "fall.bak"
+                              << "BACKING UP FALL";
+    QTest::newRow("COOP") << 3 << "Caverns - P5"
+                          << "caverns.rif"
+                          << "jockeycoop.rif"
+                          << "jockeycoop.bak"
+                          << "BACKING UP JOCKEYCOOP";
+    QTest::newRow("DEATHMATCH") << 4 << "Hive - COOP"
+                                << "hive_c.rif"
+                                << "jockey.rif"
+                                << "jockey.bak"
+                                << "BACKING UP JOCKEY";
+    QTest::newRow("another mode's slot file as level") << 1 << "Temple - A1"
+                                                       << "temple.rif"
+                                                       << "derelict.rif"
+                                                       << "derelict.bak"
+                                                       << "BACKING UP DERELICT";
+}
+
+void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
+    QFETCH(int, mode);
+    QFETCH(QString, level);
+    QFETCH(QString, levelFile);
+    QFETCH(QString, slot);
+    QFETCH(QString, backup);
+    QFETCH(QString, notice);
+    if (!QFile::exists(rif(levelFile)))
+        put(rif(levelFile), "level " + levelFile.toLatin1());
+    const QByteArray slotBefore = contentOf(rif(slot));
+    const QByteArray levelContent = contentOf(rif(levelFile));
+    QStringList untouched = everything(rifs());
+    untouched.removeOne(slot);
+    QMap<QString, QByteArray> others;
+    for (const QString& name : untouched)
+        others[name] = contentOf(rif(name));
+
+    FakeView view;
+    view.mode = mode;
+    view.level = level.toStdString();
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, {"plain:" + notice, "plain:DONE!"});
+    boxes.onShow = [&](const MessageBox& box) {
+        if (box.text == notice.toStdString()) { // nothing copied while the notice is up
+            QVERIFY(!QFile::exists(rif(backup)));
+            QCOMPARE(view.refreshes, 0);
+        }
+    };
+    levels::copyLevel(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif(backup)), slotBefore);
+    QCOMPARE(contentOf(rif(slot)), levelContent);
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        QCOMPARE(contentOf(rif(it.key())), it.value());
+    QCOMPARE(view.backups, Names{backup.toStdString()});
+    QCOMPARE(view.refreshes, 1);
+    QCOMPARE(view.copyReleased, 1);
+    QVERIFY(CopySucceeded);
+    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QCOMPARE(everything(rifs()).size(), untouched.size() + 2);
+}
+
+// The whole life of one slot: first copy, second copy, restore, copy again, and a backup
+// deleted by hand.
+void LevelSwapTest::backupKeepsWhatTheSlotHeldBeforeTheFirstCopy() {
+    FakeView view;
+    view.level = "Hanger - M6";
+    {
+        test::ScriptedMessages boxes;
+        expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "plain:DONE!"});
+        levels::copyLevel(view);
+    }
+    view.level = "Vaults - P3";
+    {
+        test::ScriptedMessages boxes; // the backup exists: no notice, no refresh
+        expectBoxes(boxes, {"plain:DONE!"});
+        levels::copyLevel(view);
+        QVERIFY(boxes.allAnswered());
+    }
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("level vaults.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+    QCOMPARE(view.refreshes, 1);
+
+    view.backup = "temple.bak";
+    {
+        test::ScriptedMessages boxes;
+        expectBoxes(boxes, {"information:temple.rif RESTORED!"});
+        levels::restoreBackup(view);
+    }
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+    QCOMPARE(view.backups, Names{});
+
+    view.level = "Hanger - M6";
+    {
+        test::ScriptedMessages boxes; // the restore removed the backup: a new one is made
+        expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "plain:DONE!"});
+        levels::copyLevel(view);
+        QVERIFY(boxes.allAnswered());
+    }
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+
+    QVERIFY(QFile::remove(rif("temple.bak")));
+    view.level = "Vaults - P3";
+    {
+        test::ScriptedMessages boxes; // nothing remembers what the slot holds
+        expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "plain:DONE!"});
+        levels::copyLevel(view);
+        QVERIFY(boxes.allAnswered());
+    }
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("level hangar.rif"));
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("level vaults.rif"));
+}
+
+void LevelSwapTest::failedCopies_data() {
+    QTest::addColumn<QString>("remove");   // file taken away before the copy
+    QTest::addColumn<bool>("blockBackup"); // a folder named temple.bak
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QByteArray>("slotAfter");
+    QTest::addColumn<QByteArray>("backupAfter");
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("slot file missing")
+        << "temple.rif" << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE", "plain:DONE!"}
+        << QByteArray("level hangar.rif") << QByteArray("<missing>") << true;
+    QTest::newRow("level file missing")
+        << "hangar.rif" << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
+        << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false;
+    QTest::newRow("backup cannot be made: slot file kept")
+        << "" << true << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
+        << QByteArray("game's temple.rif") << QByteArray("<missing>") << false;
+}
+
+void LevelSwapTest::failedCopies() {
+    QFETCH(QString, remove);
+    QFETCH(bool, blockBackup);
+    QFETCH(QStringList, script);
+    QFETCH(QByteArray, slotAfter);
+    QFETCH(QByteArray, backupAfter);
+    QFETCH(bool, succeeded);
+    if (!remove.isEmpty())
+        QVERIFY(QFile::remove(rif(remove)));
+    if (blockBackup)
+        QVERIFY(QDir(rifs()).mkdir("temple.bak"));
+    CopySucceeded = !succeeded; // so that the result shows
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, script);
+    levels::copyLevel(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")), slotAfter);
+    if (!blockBackup)
+        QCOMPARE(contentOf(rif("temple.bak")), backupAfter);
+    QCOMPARE(CopySucceeded, succeeded);
+    QCOMPARE(view.refreshes, 1);
+    QCOMPARE(view.copyReleased, 1);
+    for (const QString& name : everything(rifs()))
+        QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void LevelSwapTest::noLevelSelected() {
+    for (const bool before : {false, true}) {
+        CopySucceeded = before;
+        FakeView view;
+        test::ScriptedMessages boxes;
+        expectBoxes(boxes, {"plain:No Level Selected"});
+        levels::copyLevel(view);
+        QVERIFY(boxes.allAnswered());
+        QCOMPARE(CopySucceeded, before);
+        QCOMPARE(view.copyReleased, 1);
+        QCOMPARE(view.refreshes, 0);
+        QVERIFY(!QFile::exists(rif("temple.bak")));
+    }
+}
+
+void LevelSwapTest::unusableLevelDirStopsEverything_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("folder gone") << false << true;
+    QTest::newRow("folder gone, nothing selected") << false << false;
+    QTest::newRow("LevelDir empty") << true << true;
+}
+
+void LevelSwapTest::unusableLevelDirStopsEverything() {
+    QFETCH(bool, empty);
+    QFETCH(bool, selected);
+    if (empty)
+        LevelDir.clear();
+    else
+        LevelDir = m_game->path().toStdString() + "\\Gone";
+    CopySucceeded = true;
+    FakeView view;
+    if (selected)
+        view.level = "Hanger - M6";
+    test::ScriptedMessages boxes; // no box of its own: the caller reports the error
+    QVERIFY_THROWS_EXCEPTION(platform::SystemError, levels::copyLevel(view));
+    QVERIFY(boxes.shown().empty());
+    QVERIFY(CopySucceeded);
+    QCOMPARE(view.copyReleased, 0);
+    QCOMPARE(view.refreshes, 0);
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+    QVERIFY(!QFile::exists(rif("temple.bak")));
+}
+
+void LevelSwapTest::restore_data() {
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("temple.bak") << "temple.bak"
+                                << "temple.rif";
+    QTest::newRow("a backup no copy made") << "old.bak"
+                                           << "old.rif";
+    QTest::newRow("name used as listed") << "TEMPLE.BAK"
+                                         << "TEMPLE.rif";
+}
+
+void LevelSwapTest::restore() {
+    QFETCH(QString, backup);
+    QFETCH(QString, target);
+    if (target == "TEMPLE.rif") // keep the fixture free of a second spelling of temple.rif
+        QVERIFY(QFile::remove(rif("temple.rif")));
+    put(rif(backup), "backed up");
+    put(rif("fall.bak"), "other backup");
+
+    FakeView view;
+    view.mode = 2; // the play mode plays no part
+    view.backups = {backup.toStdString(), "fall.bak"};
+    view.backup = backup.toStdString();
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, {"information:" + target + " RESTORED!"});
+    boxes.onShow = [&](const MessageBox&) { // the backup goes only once the box is closed
+        QCOMPARE(contentOf(rif(target)), QByteArray("backed up"));
+        QVERIFY(QFile::exists(rif(backup)));
+    };
+    levels::restoreBackup(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif(target)), QByteArray("backed up"));
+    QVERIFY(!QFile::exists(rif(backup)));
+    QCOMPARE(view.backups, Names{"fall.bak"});
+    QVERIFY(!view.backup);
+    QVERIFY(CopySucceeded);
+    QCOMPARE(view.refreshes, 1);
+    QCOMPARE(view.restoreReleased, 1);
+    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
+}
+
+void LevelSwapTest::failedRestores_data() {
+    QTest::addColumn<QString>("selected"); // empty: nothing selected
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("succeeded");
+    QTest::newRow("nothing selected") << ""
+                                      << "plain:No Backup Selected" << true;
+    QTest::newRow("backup deleted by hand") << "temple.bak"
+                                            << "error:ERROR CANNOT COPY FILE" << false;
+    QTest::newRow("backup is a folder") << "fall.bak"
+                                        << "error:ERROR CANNOT COPY FILE" << false;
+}
+
+void LevelSwapTest::failedRestores() {
+    QFETCH(QString, selected);
+    QFETCH(QString, box);
+    QFETCH(bool, succeeded);
+    QVERIFY(QDir(rifs()).mkdir("fall.bak"));
+    CopySucceeded = true;
+    FakeView view;
+    view.backups = {"fall.bak", "temple.bak"}; // listed before temple.bak was deleted
+    if (!selected.isEmpty())
+        view.backup = selected.toStdString();
+    const QStringList before = everything(rifs());
+
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, {box});
+    levels::restoreBackup(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(CopySucceeded, succeeded);
+    QCOMPARE(view.refreshes, 0);
+    QCOMPARE(view.backups, (Names{"fall.bak", "temple.bak"}));
+    QCOMPARE(view.restoreReleased, 1);
+    QCOMPARE(everything(rifs()), before);
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
+}
+
+void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
+    for (const char* name : {"temple.bak", "Fall.BAK", ".hidden.bak", "jockey.bak.old", "b.bak"})
+        put(rif(name), "x");
+    QVERIFY(QDir(rifs()).mkdir("x.bak"));
+    QCOMPARE(levels::backupFiles(LevelDir), (Names{"b.bak", "Fall.BAK", "temple.bak"}));
+    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QVERIFY_THROWS_EXCEPTION(platform::SystemError,
+                             levels::backupFiles(m_game->path().toStdString() + "\\Gone"));
+}
+
+void LevelSwapTest::faultAtEveryStepLosesNothing_data() {
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("persistent");
+    QTest::newRow("copy, EIO once") << false << EIO << false;
+    QTest::newRow("copy, disk full from then on") << false << ENOSPC << true;
+    QTest::newRow("restore, EIO once") << true << EIO << false;
+    QTest::newRow("restore, disk full from then on") << true << ENOSPC << true;
+}
+
+// A fault at every step in turn, each on a fresh folder. Whatever the step, every file is
+// wholly old or wholly new, no temporary file remains, and the game's own temple.rif always
+// survives in temple.rif or temple.bak.
+void LevelSwapTest::faultAtEveryStepLosesNothing() {
+    QFETCH(bool, restoring);
+    QFETCH(int, error);
+    QFETCH(bool, persistent);
+    const QByteArray game = "game's temple.rif";
+    const QByteArray level = "level hangar.rif";
+    const QStringList allowed{"hangar.rif", "temple.bak", "temple.rif"};
+    int faults = 0;
+    for (long step = 1;; ++step) {
+        QVERIFY2(step < 100, "the operation never finished");
+        QDir(rifs()).removeRecursively();
+        QVERIFY(QDir(m_game->path()).mkdir("AvP_Rifs"));
+        put(rif("hangar.rif"), level);
+        put(rif("temple.rif"), restoring ? level : game);
+        if (restoring)
+            put(rif("temple.bak"), game);
+        CopySucceeded = false;
+
+        FakeView view;
+        view.level = "Hanger - M6";
+        view.backup = "temple.bak";
+        AnyBoxes boxes;
+        bool fired;
+        bool threw = false;
+        {
+            const platform::ScopedFault fault(step, error, persistent);
+            try {
+                restoring ? levels::restoreBackup(view) : levels::copyLevel(view);
+            } catch (const std::exception&) {
+                // a folder that could not be entered or read: the report is the caller's
+                threw = true;
+            }
+            fired = platform::FaultInjection::fired();
+        }
+        const QByteArray slot = contentOf(rif("temple.rif"));
+        const QByteArray backup = contentOf(rif("temple.bak"));
+        const QString where = QString("step %1, boxes: %2")
+                                  .arg(step)
+                                  .arg(QString::fromStdString(std::accumulate(
+                                      boxes.texts.begin(), boxes.texts.end(), std::string(),
+                                      [](auto a, auto b) { return a + "|" + b; })));
+        QVERIFY2(slot == game || slot == level, qPrintable(where));
+        QVERIFY2(backup == game || backup == "<missing>", qPrintable(where));
+        QVERIFY2(slot == game || backup == game, qPrintable("game's level lost, " + where));
+        QCOMPARE(contentOf(rif("hangar.rif")), level);
+        for (const QString& name : everything(rifs()))
+            QVERIFY2(allowed.contains(name), qPrintable(name + ", " + where));
+        if (CopySucceeded && !threw) // else it may be the backup copy's result
+            QCOMPARE(slot, restoring ? game : level);
+        if (!fired) {
+            QVERIFY(CopySucceeded);
+            QCOMPARE(boxes.texts.back(), restoring ? "temple.rif RESTORED!" : "DONE!");
+            QCOMPARE(slot, restoring ? game : level);
+            QCOMPARE(backup, restoring ? QByteArray("<missing>") : game);
+            break;
+        }
+        ++faults;
+    }
+    // Entering the folder, the copies' steps, the listing and the delete all had their turn.
+    QVERIFY2(faults >= (restoring ? 10 : 20), qPrintable(QString::number(faults)));
+}
+
+void LevelSwapTest::fullDisk_data() {
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<int>("slotKiB");
+    QTest::addColumn<int>("otherKiB"); // hangar.rif, or temple.bak when restoring
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<bool>("backupKept");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("level larger than the space left")
+        << false << 8 << 40 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
+        << true << QStringList{"hangar.rif", "temple.bak", "temple.rif"};
+    QTest::newRow("backup larger than the space left")
+        << false << 32 << 4 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
+        << false << QStringList{"hangar.rif", "temple.rif"};
+    QTest::newRow("restore larger than the space left")
+        << true << 4 << 32 << QStringList{"error:ERROR CANNOT COPY FILE"} << true
+        << QStringList{"temple.bak", "temple.rif"};
+}
+
+void LevelSwapTest::fullDisk() {
+    QFETCH(bool, restoring);
+    QFETCH(int, slotKiB);
+    QFETCH(int, otherKiB);
+    QFETCH(QStringList, script);
+    QFETCH(bool, backupKept);
+    QFETCH(QStringList, files);
+    SmallDisk disk;
+    if (!disk.mounted())
+        QFAIL(qPrintable("cannot mount a small tmpfs (run as root): " + disk.reason()));
+    const QString dir = disk.path();
+    const QByteArray slot(slotKiB * 1024, 's');
+    const QByteArray other(otherKiB * 1024, 'o');
+    put(dir + "/temple.rif", slot);
+    put(dir + (restoring ? "/temple.bak" : "/hangar.rif"), other);
+    LevelDir = dir.toStdString();
+    CopySucceeded = true;
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    view.backup = "temple.bak";
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, script);
+    restoring ? levels::restoreBackup(view) : levels::copyLevel(view);
+
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(!CopySucceeded);
+    QCOMPARE(contentOf(dir + "/temple.rif"), slot);
+    const QByteArray backup = contentOf(dir + "/temple.bak");
+    QCOMPARE(backup, backupKept ? (restoring ? other : slot) : QByteArray("<missing>"));
+    QCOMPARE(everything(dir), files);
+}
+
+QTEST_APPLESS_MAIN(LevelSwapTest)
+#include "tst_levelswap.moc"

@@ -1,0 +1,378 @@
+// The file operations on real folders: what is listed, how text is read, and that a replace
+// leaves the target wholly old or wholly new, whatever fails and wherever.
+
+#include "platform/FaultInjection.h"
+#include "platform/SystemError.h"
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
+using namespace torvex::platform;
+using Names = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Names)
+
+namespace {
+
+// Program paths are Windows-form: the folder and the name joined by a backslash.
+std::string join(const QTemporaryDir& dir, const char* name) {
+    return dir.path().toStdString() + "\\" + name;
+}
+
+void put(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every entry of a folder, hidden ones included: temporary files must not linger.
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray pattern(int size, char seed) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char(seed + i * 7 + i / 251);
+    return data;
+}
+
+} // namespace
+
+class FilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void existence_data();
+    void existence();
+    void changeDirectoryEntersOrThrows();
+    void listFilesMatchesMaskAndSkipsHidden_data();
+    void listFilesMatchesMaskAndSkipsHidden();
+    void listDirectoriesSkipsFilesAndHidden();
+    void listingAMissingFolderThrows();
+    void readLinesSplitsAtEveryBreak_data();
+    void readLinesSplitsAtEveryBreak();
+    void readAndWriteWholeFiles();
+    void deleteAndCreate();
+
+    void copyReplacesTheWholeFile_data();
+    void copyReplacesTheWholeFile();
+    void failedCopyLeavesTargetAlone_data();
+    void failedCopyLeavesTargetAlone();
+    void faultAtEveryStepOfAReplace_data();
+    void faultAtEveryStepOfAReplace();
+    void fullDiskLeavesTargetAlone();
+    void readOnlyFolderIsRefused();
+
+private:
+    QString m_startDir;
+};
+
+void FilesTest::init() {
+    m_startDir = QDir::currentPath();
+}
+
+void FilesTest::cleanup() {
+    FaultInjection::disarm();
+    QDir::setCurrent(m_startDir);
+}
+
+void FilesTest::existence_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file") << "temple.rif" << true << false;
+    QTest::newRow("hidden file") << ".hidden" << true << false;
+    QTest::newRow("folder") << "skins" << false << true;
+    QTest::newRow("missing") << "fall.rif" << false << false;
+    QTest::newRow("through a file") << "temple.rif\\x" << false << false;
+}
+
+void FilesTest::existence() {
+    QFETCH(QString, name);
+    QFETCH(bool, file);
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    put(dir.filePath("temple.rif"), "x");
+    put(dir.filePath(".hidden"), "x");
+    QVERIFY(QDir(dir.path()).mkdir("skins"));
+    const std::string path = dir.path().toStdString() + "\\" + name.toStdString();
+    QCOMPARE(fileExists(path), file);
+    QCOMPARE(directoryExists(path), folder);
+    QVERIFY(!fileExists(""));
+    QVERIFY(!directoryExists(""));
+}
+
+void FilesTest::changeDirectoryEntersOrThrows() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("AvP_Rifs"));
+    changeDirectory(join(dir, "AvP_Rifs"));
+    QCOMPARE(QString::fromStdString(currentDirectory()),
+             QFileInfo(dir.filePath("AvP_Rifs")).canonicalFilePath());
+
+    for (const std::string& bad : {join(dir, "gone"), std::string()}) {
+        try {
+            changeDirectory(bad);
+            QFAIL(("entered " + bad).c_str());
+        } catch (const SystemError& e) {
+            QCOMPARE(std::string(e.what()), std::string("No such file or directory"));
+        }
+    }
+    // A failed change leaves the current directory where it was.
+    QCOMPARE(QString::fromStdString(currentDirectory()),
+             QFileInfo(dir.filePath("AvP_Rifs")).canonicalFilePath());
+}
+
+void FilesTest::listFilesMatchesMaskAndSkipsHidden_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<Names>("expected");
+    QTest::newRow("*.bak") << "*.bak" << Names{"a.bak", "b.BAK", "C.bak", "temple.bak.bak"};
+    QTest::newRow("upper-case mask")
+        << "*.BAK" << Names{"a.bak", "b.BAK", "C.bak", "temple.bak.bak"};
+    QTest::newRow("?") << "?.bak" << Names{"a.bak", "b.BAK", "C.bak"};
+    QTest::newRow("*.* matches names without a dot")
+        << "*.*" << Names{"a.bak", "a.bakup", "b.BAK", "bak", "C.bak", "temple.bak.bak"};
+    QTest::newRow("exact name") << "BAK" << Names{"bak"};
+    QTest::newRow("nothing") << "*.rif" << Names{};
+}
+
+void FilesTest::listFilesMatchesMaskAndSkipsHidden() {
+    QFETCH(QString, mask);
+    QFETCH(Names, expected);
+    QTemporaryDir dir;
+    for (const char* name :
+         {"C.bak", "a.bak", "b.BAK", "a.bakup", "bak", "temple.bak.bak", ".hidden.bak"})
+        put(dir.filePath(name), "x");
+    QVERIFY(QDir(dir.path()).mkdir("x.bak"));
+    QVERIFY(QFile::link(dir.filePath("x.bak"), dir.filePath("link.bak"))); // a folder too
+    QCOMPARE(listFiles(dir.path().toStdString(), mask.toStdString()), expected);
+}
+
+void FilesTest::listDirectoriesSkipsFilesAndHidden() {
+    QTemporaryDir dir;
+    for (const char* name : {"default", "Blue", ".git", "alien"})
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    put(dir.filePath("skin.cfg"), "x");
+    QCOMPARE(listDirectories(dir.path().toStdString()), (Names{"alien", "Blue", "default"}));
+}
+
+void FilesTest::listingAMissingFolderThrows() {
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(SystemError, listFiles(join(dir, "gone"), "*.bak"));
+    QVERIFY_THROWS_EXCEPTION(SystemError, listDirectories(join(dir, "gone")));
+}
+
+void FilesTest::readLinesSplitsAtEveryBreak_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Names>("lines");
+    QTest::newRow("CR LF, LF, CR") << QByteArray("a\r\nb\nc\rd") << Names{"a", "b", "c", "d"};
+    QTest::newRow("final break adds no line") << QByteArray("C:\\AvP\\\r\n") << Names{"C:\\AvP\\"};
+    QTest::newRow("empty lines kept") << QByteArray("a\n\n\r\nb") << Names{"a", "", "", "b"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << Names{"a", "", "b"};
+    QTest::newRow("empty file") << QByteArray() << Names{};
+    QTest::newRow("one break") << QByteArray("\r\n") << Names{""};
+}
+
+void FilesTest::readLinesSplitsAtEveryBreak() {
+    QFETCH(QByteArray, content);
+    QFETCH(Names, lines);
+    QTemporaryDir dir;
+    put(dir.filePath("skin.cfg"), content);
+    QCOMPARE(readLines(join(dir, "skin.cfg")), lines);
+}
+
+void FilesTest::readAndWriteWholeFiles() {
+    QTemporaryDir dir;
+    const std::string path = join(dir, "currentskin.cfg");
+    const std::string binary("a\0b\r\n\xff", 6);
+    writeFile(path, binary);
+    QCOMPARE(readFile(path), binary);
+    writeFile(path, "default");
+    QCOMPARE(readFile(path), std::string("default"));
+    QCOMPARE(everything(dir.path()), QStringList{"currentskin.cfg"});
+
+    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(join(dir, "missing.cfg")));
+    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(dir.path().toStdString()));
+    QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(dir, "gone\\x.cfg"), "x"));
+}
+
+void FilesTest::deleteAndCreate() {
+    QTemporaryDir dir;
+    put(dir.filePath("temple.bak"), "x");
+    QVERIFY(deleteFile(join(dir, "temple.bak")));
+    QVERIFY(!deleteFile(join(dir, "temple.bak")));
+    QVERIFY(createDirectory(join(dir, "skins")));
+    QVERIFY(!createDirectory(join(dir, "skins")));
+    QVERIFY(!createDirectory(join(dir, "a\\b"))); // one level only
+    QVERIFY(!deleteFile(join(dir, "skins")));
+    QCOMPARE(everything(dir.path()), QStringList{"skins"});
+}
+
+void FilesTest::copyReplacesTheWholeFile_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("empty over existing") << 0 << true;
+    QTest::newRow("small, new target") << 100 << false;
+    QTest::newRow("3 MiB over existing") << (3 << 20) << true;
+}
+
+void FilesTest::copyReplacesTheWholeFile() {
+    QFETCH(int, size);
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    const QByteArray level = pattern(size, 'h');
+    put(dir.filePath("hangar.rif"), level);
+    if (targetExists)
+        put(dir.filePath("temple.rif"), pattern(5000, 't'));
+    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QCOMPARE(contentOf(dir.filePath("temple.rif")), level);
+    QCOMPARE(contentOf(dir.filePath("hangar.rif")), level);
+    QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
+}
+
+void FilesTest::failedCopyLeavesTargetAlone_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("missing source") << "gone.rif"
+                                    << "temple.rif";
+    QTest::newRow("source is a folder") << "folder.rif"
+                                        << "temple.rif";
+    QTest::newRow("target is a folder") << "hangar.rif"
+                                        << "folder.rif";
+    QTest::newRow("target's folder missing") << "hangar.rif"
+                                             << "gone\\temple.rif";
+}
+
+void FilesTest::failedCopyLeavesTargetAlone() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QTemporaryDir dir;
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    put(dir.filePath("temple.rif"), "TEMPLE");
+    QVERIFY(QDir(dir.path()).mkdir("folder.rif"));
+    const QStringList before = everything(dir.path());
+    QVERIFY(!copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to))));
+    QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("TEMPLE"));
+    QCOMPARE(everything(dir.path()), before);
+    QCOMPARE(everything(dir.filePath("folder.rif")), QStringList{});
+}
+
+void FilesTest::faultAtEveryStepOfAReplace_data() {
+    QTest::addColumn<bool>("write"); // writeFile, else copyFile
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("persistent");
+    QTest::newRow("copy, EIO once") << false << EIO << false;
+    QTest::newRow("copy, disk full from then on") << false << ENOSPC << true;
+    QTest::newRow("write, EIO once") << true << EIO << false;
+    QTest::newRow("write, disk full from then on") << true << ENOSPC << true;
+}
+
+void FilesTest::faultAtEveryStepOfAReplace() {
+    QFETCH(bool, write);
+    QFETCH(int, error);
+    QFETCH(bool, persistent);
+    const QByteArray oldContent = pattern(3000, 'o');
+    const QByteArray newContent = pattern(70000, 'n');
+    int faults = 0;
+    for (long step = 1;; ++step) {
+        QTemporaryDir dir;
+        put(dir.filePath("hangar.rif"), newContent);
+        put(dir.filePath("temple.rif"), oldContent);
+        const std::string target = join(dir, "temple.rif");
+        bool succeeded = true;
+        {
+            const ScopedFault fault(step, error, persistent);
+            if (write) {
+                try {
+                    writeFile(target, newContent.toStdString());
+                } catch (const SystemError&) {
+                    succeeded = false;
+                }
+            } else {
+                succeeded = copyFile(join(dir, "hangar.rif"), target);
+            }
+            if (!FaultInjection::fired()) {
+                QVERIFY(succeeded);
+                QCOMPARE(contentOf(dir.filePath("temple.rif")), newContent);
+                break;
+            }
+        }
+        ++faults;
+        QVERIFY2(step < 100, "the operation never finished");
+        const QByteArray now = contentOf(dir.filePath("temple.rif"));
+        QVERIFY2(now == oldContent || now == newContent,
+                 qPrintable(QString("half-written target at step %1").arg(step)));
+        if (succeeded)
+            QCOMPARE(now, newContent);
+        QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
+    }
+    // Open, create, copy or write, flush, close, rename, folder flush: a fault was tried at each.
+    QVERIFY2(faults >= 7, qPrintable(QString("only %1 steps").arg(faults)));
+}
+
+void FilesTest::fullDiskLeavesTargetAlone() {
+    QTemporaryDir outside;
+    QTemporaryDir disk;
+    const QByteArray mountPoint = QFile::encodeName(disk.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        QFAIL(qPrintable(QString("cannot mount a small tmpfs (run as root): %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    put(disk.filePath("temple.rif"), pattern(8192, 't'));
+    put(outside.filePath("hangar.rif"), pattern(200 * 1024, 'h'));
+    QVERIFY(!copyFile(join(outside, "hangar.rif"), join(disk, "temple.rif")));
+    QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
+    QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
+    QVERIFY_THROWS_EXCEPTION(
+        SystemError, writeFile(join(disk, "temple.rif"), pattern(200 * 1024, 'w').toStdString()));
+    QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
+    QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
+}
+
+// Root ignores permissions, so the folder is made read-only by a read-only bind mount.
+void FilesTest::readOnlyFolderIsRefused() {
+    QTemporaryDir outside;
+    QTemporaryDir folder;
+    put(folder.filePath("temple.rif"), "TEMPLE");
+    put(outside.filePath("hangar.rif"), "HANGAR");
+    const QByteArray path = QFile::encodeName(folder.path());
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QFAIL(qPrintable(QString("cannot bind-mount (run as root): %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{path};
+    QVERIFY2(
+        ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0,
+        std::strerror(errno));
+
+    QVERIFY(!copyFile(join(outside, "hangar.rif"), join(folder, "temple.rif")));
+    QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(folder, "temple.rif"), "new"));
+    QVERIFY(!deleteFile(join(folder, "temple.rif")));
+    QVERIFY(!createDirectory(join(folder, "skins")));
+    QCOMPARE(contentOf(folder.filePath("temple.rif")), QByteArray("TEMPLE"));
+    QCOMPARE(everything(folder.path()), QStringList{"temple.rif"});
+}
+
+QTEST_APPLESS_MAIN(FilesTest)
+#include "tst_files.moc"
