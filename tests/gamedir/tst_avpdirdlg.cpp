@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
 #include "gamedir/Tavpdirdlg.h"
+#include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 
 using namespace torvex;
@@ -103,6 +105,7 @@ private slots:
     void outcomes();
     void okAtDriveRoot();
     void okWhenTheFileCannotBeWritten();
+    void okWhenTheWriteFailsMidway();
     void preset_data();
     void preset();
     void presetWithMissingFolderThrows();
@@ -301,6 +304,38 @@ void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
     QCOMPARE(str(LevelDir), QString("E:\\Old\\avp_rifs"));
     QVERIFY(setup.refreshed.isEmpty());
     QVERIFY(!setup.prefix.exists("drive_c/no such folder"));
+}
+
+// Whichever step of the replace fails, the file is wholly old or wholly new, and nothing else
+// changes.
+void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
+    Setup setup;
+    const QByteArray before = "E:\\Old\\\r\nsecond line\r\n";
+    setup.prefix.write(ConfigFile, before);
+    GameDir = "E:\\Old\\";
+    setup.chooseGame();
+    setup.dialog->show();
+    for (long step = 1;; ++step) {
+        platform::ScopedFault fault(step, EIO);
+        try {
+            setup.dialog->Button1Click();
+        } catch (const platform::SystemError&) {
+            // A failure after the rename (flushing the folder) leaves the new file.
+            const QByteArray now = setup.prefix.read(ConfigFile);
+            QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
+            QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
+                     QStringList{"Morvaneutil.cfg"});
+            QCOMPARE(str(GameDir), QString("E:\\Old\\"));
+            QVERIFY(setup.refreshed.isEmpty());
+            QVERIFY(setup.dialog->isVisible());
+            continue;
+        }
+        QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
+        QVERIFY(step > 1);
+        break;
+    }
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+    QVERIFY(!setup.dialog->isVisible());
 }
 
 void AvpDirDlgTest::preset_data() {

@@ -6,12 +6,14 @@
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
 
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 
 using namespace torvex;
@@ -55,6 +57,7 @@ private slots:
     void routes();
     void searchesOnlyUntilFound();
     void levelDirThatCannotBeListed();
+    void unreadableFileEndsTheSearch();
     void damagedRegistryEndsTheSearch();
     void missingPrefixNamesIt();
     void demoPrefixHoldsTheGame();
@@ -194,6 +197,22 @@ void GameDirSearchTest::levelDirThatCannotBeListed() {
     QCOMPARE(str(GameDir), QString("C:\\Gone\\"));
     QCOMPARE(str(LevelDir), QString("C:\\Gone\\avp_rifs"));
     QVERIFY(GameDirFound);
+}
+
+void GameDirSearchTest::unreadableFileEndsTheSearch() {
+    test::GamePrefix prefix;
+    prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    RecordingView view;
+    {
+        platform::ScopedFault fault(1, EIO, true);
+        QVERIFY_THROWS_EXCEPTION(platform::SystemError, gamedir::searchGameDir(view));
+    }
+    QVERIFY(!GameDirFound);
+    QVERIFY(GameDir.empty());
+    QVERIFY(view.refreshed.isEmpty());
+    QCOMPARE(view.asked, 0);
 }
 
 void GameDirSearchTest::damagedRegistryEndsTheSearch() {
