@@ -361,7 +361,10 @@ void AvpDirDlgTest::preset() {
     QFETCH(bool, okEnabled);
     QFETCH(char, drive);
     Setup setup;
-    setup.pickDrive("d:"); // start elsewhere, so the drive box has to follow
+    // Start elsewhere with OK on, so the drive box has to follow and OK has to be decided.
+    setup.pickDrive("d:");
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
     GameDir = gameDir.toStdString();
     setup.dialog->presetFromGameDir();
     QCOMPARE(setup.dialog->olddir->text(), gameDir);
