@@ -1,6 +1,7 @@
 // Program paths inside a Wine prefix: drive letters, names found without regard to case, and
 // new names kept as written.
 
+#include "TestFiles.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -11,24 +12,9 @@
 
 using namespace torvex::platform;
 
+using namespace torvex::test;
+
 namespace {
-
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {}
-    ~EnvironmentGuard() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 // A prefix with c: on drive_c, d: on a folder outside it, z: on the root, and entries of
 // dosdevices that are not drives.

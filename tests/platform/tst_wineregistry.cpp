@@ -1,6 +1,7 @@
 // Reading a Wine prefix's system.reg: the value data a program gets, the key it sees, and a
 // clear error for a file that is not what Wine writes.
 
+#include "TestFiles.h"
 #include "platform/SystemError.h"
 #include "platform/registry.h"
 
@@ -9,6 +10,8 @@
 #include <QTest>
 
 using namespace torvex::platform;
+
+using namespace torvex::test;
 
 namespace {
 
@@ -34,24 +37,6 @@ QStringList names(const WineRegistryFile& file, const char* key) {
             result << QString::fromStdString(value.name);
     return result;
 }
-
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name) : m_name(name), m_old(qgetenv(name)) {
-        m_had = qEnvironmentVariableIsSet(name);
-    }
-    ~EnvironmentGuard() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had = false;
-};
 
 } // namespace
 
