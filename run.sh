@@ -9,4 +9,11 @@ fi
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
+# Without a prefix of the user's own, Torvex works on a demo game in a prefix of its own.
+if [ -z "${WINEPREFIX:-}" ]; then
+  tools/make-demo-prefix.sh build/demo-prefix
+  WINEPREFIX="$(pwd)/build/demo-prefix"
+  export WINEPREFIX
+  echo "torvex: WINEPREFIX is not set; using the demo prefix in build/demo-prefix" >&2
+fi
 exec build/release/src/shell/torvex

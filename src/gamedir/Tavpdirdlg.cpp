@@ -1,11 +1,128 @@
 #include "Tavpdirdlg.h"
 
+#include "core/AppControl.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/files.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
 namespace torvex {
 
 Tavpdirdlg* avpdirdlg = nullptr;
 
-Tavpdirdlg::Tavpdirdlg(QWidget* parent) : QDialog(parent) {
+Tavpdirdlg::Tavpdirdlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle("Enter Your Avp Directory");
+    setFixedSize(308, 187);
+    move(211, 182);
+
+    GroupBox1 = new QGroupBox("Current AVP Dir:", this);
+    GroupBox1->setGeometry(0, 0, 305, 41);
+    olddir = new QLabel("No Dir Specified", GroupBox1);
+    olddir->move(8, 20);
+    olddir->resize(290, olddir->sizeHint().height());
+
+    FileListBox1 = new FileListBox(this);
+    FileListBox1->setGeometry(0, 48, 145, 97);
+    FileListBox1->setMask("avp.exe");
+    DirectoryListBox1 = new DirectoryListBox(this);
+    DirectoryListBox1->setGeometry(160, 48, 145, 97);
+    DriveComboBox1 = new DriveComboBox(this);
+    DriveComboBox1->setGeometry(0, 152, 145, 19);
+
+    Button1 = new QPushButton("&OK", this);
+    Button1->setGeometry(160, 152, 65, 33);
+    Button1->setEnabled(false);
+    Button2 = new QPushButton("&Cancel", this);
+    Button2->setGeometry(232, 152, 65, 33);
+    // Enter opens a folder in the folder list rather than pressing a button.
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tavpdirdlg::FileListBox1Click);
+    connect(DirectoryListBox1, &DirectoryListBox::changed, this,
+            &Tavpdirdlg::DirectoryListBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &Tavpdirdlg::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tavpdirdlg::Button2Click);
+
+    // The three lists start on the working directory.
+    try {
+        DirectoryListBox1->setFileList(FileListBox1);
+    } catch (const std::exception&) {
+        // An unreadable working directory leaves the file list empty; the user moves on.
+    }
+    DriveComboBox1->setDirList(DirectoryListBox1);
+}
+
+int Tavpdirdlg::selectedFile() const {
+    const auto selected = FileListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : FileListBox1->row(selected.front());
+}
+
+void Tavpdirdlg::FileListBox1Click() {
+    if (selectedFile() == 0)
+        Button1->setEnabled(true);
+}
+
+void Tavpdirdlg::DirectoryListBox1Change() {
+    Button1->setEnabled(selectedFile() == 0);
+    DriveComboBox1->setDrive(DirectoryListBox1->drive());
+}
+
+void Tavpdirdlg::presetFromGameDir() {
+    if (GameDir.empty())
+        return;
+    olddir->setText(QString::fromLocal8Bit(GameDir.c_str()));
+    DirectoryListBox1->setDirectory(GameDir);
+    if (FileListBox1->count() > 0)
+        FileListBox1->setCurrentRow(0);
+    Button1->setEnabled(selectedFile() == 0);
+    DriveComboBox1->setDrive(DirectoryListBox1->directory().front());
+}
+
+void Tavpdirdlg::Button1Click() {
+    const int selected = selectedFile();
+    if (selected < 0)
+        return;
+    std::string path = FileListBox1->directory();
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += FileListBox1->item(selected)->text().toLocal8Bit().toStdString();
+    const std::string folder = path.substr(0, path.rfind('\\') + 1);
+
+    platform::writeFile(ConfigFileName, folder + "\r\n");
+    GameDir = folder;
+    LevelDir = GameDir + "avp_rifs";
+    if (showBackupsOf)
+        showBackupsOf(LevelDir);
+    close();
+}
+
+void Tavpdirdlg::Button2Click() {
+    close();
+}
+
+void Tavpdirdlg::FormCloseQuery(bool& CanClose) {
+    if (GameDir.empty() && showError("You MUST Specify AVP location",
+                                     {BoxButton::Ok, BoxButton::Cancel}) == BoxButton::Cancel) {
+        showMessage("No AVP Dir Specified..Quitting!!");
+        requestQuit();
+    }
+    CanClose = !GameDir.empty();
+}
+
+void Tavpdirdlg::reject() {
+    bool CanClose = true;
+    FormCloseQuery(CanClose);
+    if (CanClose)
+        QDialog::reject();
 }
 
 } // namespace torvex

@@ -3,12 +3,51 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
 namespace torvex {
+
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
 
 class Tavpdirdlg : public QDialog {
     Q_OBJECT
 public:
     explicit Tavpdirdlg(QWidget* parent = nullptr);
+
+    // The menu's preset before showing: the lists move to GameDir when it is known. Throws
+    // when GameDir names a folder that cannot be entered, so the dialog is not opened then.
+    void presetFromGameDir();
+
+    // Points the main window's backup list at a level folder; set by the shell.
+    std::function<void(const std::string& levelDir)> showBackupsOf;
+
+    QGroupBox* GroupBox1;
+    QLabel* olddir;
+    FileListBox* FileListBox1;
+    DirectoryListBox* DirectoryListBox1;
+    DriveComboBox* DriveComboBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void FileListBox1Click();
+    void DirectoryListBox1Change();
+    void Button1Click();
+    void Button2Click();
+    void FormCloseQuery(bool& CanClose);
+
+public slots:
+    // Every way of closing (Cancel, the close box, Esc) asks the close query first.
+    void reject() override;
+
+private:
+    int selectedFile() const;
 };
 
 extern Tavpdirdlg* avpdirdlg;

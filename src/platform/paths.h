@@ -12,6 +12,11 @@ namespace torvex::platform {
 // Wine prefix's dosdevices, and each component is matched without regard to case.
 std::string hostPath(std::string_view programPath);
 
+// A host path in program form: on Linux the drive whose dosdevices target holds it most closely
+// ("/pfx/drive_c/Games" -> "C:\Games"), or the host path unchanged when no drive does.
+// Windows: unchanged.
+std::string programPathOf(const std::string& hostPath);
+
 // Linux: $WINEPREFIX, else ~/.wine. Windows: empty.
 std::string winePrefix();
 

@@ -2,6 +2,7 @@
 // file ends up holding what, and that no fault anywhere costs the player a file.
 
 #include "ScriptedMessages.h"
+#include "TestFiles.h"
 #include "core/Globals.h"
 #include "levels/LevelSwap.h"
 #include "platform/FaultInjection.h"
@@ -20,6 +21,8 @@
 
 using namespace torvex;
 using Names = std::vector<std::string>;
+
+using namespace torvex::test;
 
 namespace {
 
@@ -63,24 +66,6 @@ public:
 private:
     MessagePresenter* m_previous;
 };
-
-void put(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every entry, hidden ones included, so that a stray temporary file shows.
-QStringList everything(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name | QDir::IgnoreCase);
-}
 
 // "plain:DONE!" and the like: the boxes a case expects, in order.
 void expectBoxes(test::ScriptedMessages& boxes, const QStringList& script) {

@@ -1,6 +1,7 @@
 // The file operations on real folders: what is listed, how text is read, and that a replace
 // leaves the target wholly old or wholly new, whatever fails and wherever.
 
+#include "TestFiles.h"
 #include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
@@ -19,28 +20,13 @@ using Names = std::vector<std::string>;
 
 Q_DECLARE_METATYPE(Names)
 
+using namespace torvex::test;
+
 namespace {
 
 // Program paths are Windows-form: the folder and the name joined by a backslash.
 std::string join(const QTemporaryDir& dir, const char* name) {
     return dir.path().toStdString() + "\\" + name;
-}
-
-void put(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every entry of a folder, hidden ones included: temporary files must not linger.
-QStringList everything(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray pattern(int size, char seed) {

@@ -1,26 +1,165 @@
-// Placeholder until the prefix mapping lands.
+// Program paths inside a Wine prefix: drive letters through dosdevices, and file names found
+// without regard to case, as Wine finds them.
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace torvex::platform {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// The entry of a folder named like `name` up to case: the exact name when it exists, else the
+// first match in byte order (so the answer does not depend on the order of readdir).
+std::string findEntry(const std::string& folder, const std::string& name) {
+    const std::string base = folder.empty() ? "." : folder;
+    if (name == "." || name == ".." || exists(base + "/" + name))
+        return name;
+    std::string found;
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string candidate = entry->d_name;
+            if (sameIgnoringCase(candidate, name) && (found.empty() || candidate < found))
+                found = candidate;
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid()))
+        return user->pw_dir;
+    return "/";
+}
+
+std::string realPath(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+} // namespace
 
 std::string hostPath(std::string_view programPath) {
     std::string path(programPath);
     std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+
+    std::string resolved;
+    std::size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        resolved = winePrefix() + "/dosdevices/" +
+                   char(std::tolower(static_cast<unsigned char>(path[0]))) + ":";
+        start = 2;
+    } else if (!path.empty() && path[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+
+    // Components that exist take the case found on disk; from the first one that does not,
+    // the rest is kept as written so that a new file can be created there.
+    bool found = true;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        std::string name = component;
+        if (found) {
+            const std::string entry = findEntry(resolved, component);
+            if (entry.empty())
+                found = false;
+            else
+                name = entry;
+        }
+        if (!resolved.empty() && resolved.back() != '/')
+            resolved += '/';
+        resolved += name;
+    }
+    return resolved.empty() ? std::string(".") : resolved;
 }
+
+std::string programPathOf(const std::string& host) {
+    const std::string target = realPath(host);
+    if (target.empty())
+        return host;
+    std::string bestDrive;
+    std::string bestRoot;
+    for (const std::string& drive : drives()) {
+        const std::string root = realPath(winePrefix() + "/dosdevices/" + drive);
+        if (root.empty() || (!bestDrive.empty() && root.size() <= bestRoot.size()))
+            continue;
+        const bool inside =
+            root == "/" || target == root ||
+            (target.compare(0, root.size(), root) == 0 && target[root.size()] == '/');
+        if (inside) {
+            bestDrive = drive;
+            bestRoot = root;
+        }
+    }
+    if (bestDrive.empty())
+        return host;
+    std::string rest = target.substr(bestRoot == "/" ? 0 : bestRoot.size());
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    if (rest.empty())
+        rest = "\\";
+    bestDrive[0] = char(std::toupper(static_cast<unsigned char>(bestDrive[0])));
+    return bestDrive + rest;
+}
+
 std::string winePrefix() {
-    return {};
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0')
+        return prefix;
+    return homeDirectory() + "/.wine";
 }
+
 std::string windowsDirectory() {
     return "C:\\windows";
 }
+
 std::vector<std::string> drives() {
-    return {};
+    std::vector<std::string> result;
+    const std::string folder = winePrefix() + "/dosdevices";
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() == 2 && name[1] == ':' &&
+                std::isalpha(static_cast<unsigned char>(name[0])))
+                result.push_back(std::string(1, char(std::tolower(name[0]))) + ":");
+        }
+        ::closedir(dir);
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
 }
+
 std::string executablePath() {
-    return {};
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? std::string(buffer, std::size_t(length)) : std::string();
 }
 
 } // namespace torvex::platform

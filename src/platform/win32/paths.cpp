@@ -1,0 +1,51 @@
+// On Windows program paths are host paths.
+#include "platform/paths.h"
+
+#include <windows.h>
+
+namespace torvex::platform {
+
+std::string hostPath(std::string_view programPath) {
+    return std::string(programPath);
+}
+
+std::string programPathOf(const std::string& hostPath) {
+    return hostPath;
+}
+
+std::string winePrefix() {
+    return {};
+}
+
+std::string windowsDirectory() {
+    char buffer[MAX_PATH + 1] = {};
+    const UINT length = ::GetWindowsDirectoryA(buffer, MAX_PATH);
+    if (length == 0 || length > MAX_PATH)
+        return "C:\\windows";
+    return std::string(buffer);
+}
+
+std::vector<std::string> drives() {
+    std::vector<std::string> result;
+    const DWORD mask = ::GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter)
+        if (mask & (DWORD(1) << letter))
+            result.push_back(std::string(1, char('a' + letter)) + ":");
+    return result;
+}
+
+std::string executablePath() {
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace torvex::platform

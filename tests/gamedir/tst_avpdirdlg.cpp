@@ -1,0 +1,436 @@
+// The game directory dialog: when OK is offered, what OK, Cancel and the close box do, the
+// menu's preset, and how it hands over to the next search.
+
+#include "GamePrefix.h"
+#include "ScriptedMessages.h"
+#include "core/AppControl.h"
+#include "core/Globals.h"
+#include "gamedir/GameDirSearch.h"
+#include "gamedir/Tavpdirdlg.h"
+#include "platform/FaultInjection.h"
+#include "platform/SystemError.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveComboBox.h"
+#include "widgets/FileListBox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <memory>
+
+using namespace torvex;
+
+namespace {
+
+const char* const ConfigFile = "drive_c/windows/Morvaneutil.cfg";
+const char* const MustSpecify = "You MUST Specify AVP location";
+const char* const Quitting = "No AVP Dir Specified..Quitting!!";
+
+// A prefix holding the game in C:\Games\AvP, a folder without it, and a second drive d:
+// with avp.exe in its root; the dialog is built inside it, as at start-up.
+struct Setup {
+    test::GamePrefix prefix;
+    QString oldCurrent = QDir::currentPath();
+    std::unique_ptr<Tavpdirdlg> dialog;
+    QStringList refreshed;
+    int quits = 0;
+
+    Setup() {
+        prefix.write("drive_c/Games/AvP/avp.exe", "");
+        prefix.write("drive_c/Games/AvP/readme.txt", "");
+        prefix.mkdir("drive_c/Games/AvP/AvP_Rifs");
+        prefix.mkdir("drive_c/Games/NoExe");
+        prefix.write("ddrive/AVP.EXE", "");
+        QFile::link("../ddrive", prefix.path("dosdevices/d:"));
+        QDir::setCurrent(prefix.path("drive_c/Games"));
+        resetGlobals();
+        ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
+        appControl().requestQuit = [this] { ++quits; };
+        dialog = std::make_unique<Tavpdirdlg>();
+        dialog->showBackupsOf = [this](const std::string& levelDir) {
+            refreshed << QString::fromStdString(levelDir);
+        };
+    }
+    ~Setup() {
+        dialog.reset();
+        appControl().requestQuit = nullptr;
+        QDir::setCurrent(oldCurrent);
+    }
+
+    // Opens a row of the folder list as a double click or Enter does.
+    void open(const QString& path) {
+        DirectoryListBox* list = dialog->DirectoryListBox1;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toString() == path) {
+                list->setCurrentRow(row);
+                QTest::keyClick(list, Qt::Key_Return);
+                return;
+            }
+        QFAIL(qPrintable("no row for " + path));
+    }
+    void pickDrive(const QString& drive) {
+        DriveComboBox* box = dialog->DriveComboBox1;
+        const int index = box->findText(drive);
+        QVERIFY(index >= 0);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    QString directory() const {
+        return QString::fromStdString(dialog->DirectoryListBox1->directory());
+    }
+    bool okEnabled() const { return dialog->Button1->isEnabled(); }
+    void chooseGame() {
+        dialog->DirectoryListBox1->setDirectory("C:\\Games\\AvP");
+        dialog->FileListBox1->setCurrentRow(0);
+    }
+};
+
+QString str(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+class AvpDirDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void looksAsDesigned();
+    void folderListShowsThePathAndSubFolders();
+    void okOnlyWithAvpExeSelected();
+    void outcomes_data();
+    void outcomes();
+    void okAtDriveRoot();
+    void okWhenTheFileCannotBeWritten();
+    void okWhenTheWriteFailsMidway();
+    void preset_data();
+    void preset();
+    void presetWithMissingFolderThrows();
+    void nextSearchFindsWhatOkWrote();
+};
+
+void AvpDirDlgTest::looksAsDesigned() {
+    Setup setup;
+    Tavpdirdlg& d = *setup.dialog;
+    QCOMPARE(d.windowTitle(), QString("Enter Your Avp Directory"));
+    QCOMPARE(d.size(), QSize(308, 187));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    // Where it was designed, not centred, also when shown over a parent.
+    QWidget parent;
+    parent.setGeometry(500, 400, 600, 500);
+    d.setParent(&parent, d.windowFlags());
+    d.show();
+    QCOMPARE(d.pos(), QPoint(211, 182));
+    d.hide();
+    d.setParent(nullptr, d.windowFlags());
+    const std::vector<std::pair<QWidget*, QRect>> places{{d.GroupBox1, {0, 0, 305, 41}},
+                                                         {d.FileListBox1, {0, 48, 145, 97}},
+                                                         {d.DirectoryListBox1, {160, 48, 145, 97}},
+                                                         {d.DriveComboBox1, {0, 152, 145, 19}},
+                                                         {d.Button1, {160, 152, 65, 33}},
+                                                         {d.Button2, {232, 152, 65, 33}}};
+    for (const auto& [widget, place] : places)
+        QCOMPARE(widget->geometry(), place);
+    QCOMPARE(d.olddir->parentWidget(), d.GroupBox1);
+    QCOMPARE(d.olddir->pos(), QPoint(8, 20));
+    QCOMPARE(d.GroupBox1->title(), QString("Current AVP Dir:"));
+    QCOMPARE(d.olddir->text(), QString("No Dir Specified"));
+    QCOMPARE(d.Button1->text(), QString("&OK"));
+    QCOMPARE(d.Button2->text(), QString("&Cancel"));
+    QVERIFY(!d.Button1->isEnabled());
+    QCOMPARE(d.FileListBox1->mask(), std::string("avp.exe"));
+    // The lists start on the working directory, in program form.
+    QCOMPARE(setup.directory(), QString("C:\\Games"));
+    QCOMPARE(d.DriveComboBox1->drive(), 'c');
+    QVERIFY(d.FileListBox1->names().isEmpty());
+}
+
+void AvpDirDlgTest::folderListShowsThePathAndSubFolders() {
+    Setup setup;
+    setup.dialog->DirectoryListBox1->setDirectory("c:\\games\\avp\\");
+    DirectoryListBox* list = setup.dialog->DirectoryListBox1;
+    QStringList paths;
+    for (int row = 0; row < list->count(); ++row)
+        paths << list->item(row)->data(Qt::UserRole).toString();
+    // Root and the folders down to the current one, then its sub-folders.
+    QCOMPARE(paths,
+             QStringList({"c:\\", "c:\\games", "c:\\games\\avp", "c:\\games\\avp\\AvP_Rifs"}));
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(setup.directory(), QString("c:\\games\\avp"));
+    QCOMPARE(setup.dialog->FileListBox1->names(), QStringList{"avp.exe"});
+}
+
+void AvpDirDlgTest::okOnlyWithAvpExeSelected() {
+    Setup setup;
+    Tavpdirdlg& d = *setup.dialog;
+    setup.open("C:\\Games\\AvP");
+    QCOMPARE(d.FileListBox1->names(), QStringList{"avp.exe"});
+    QVERIFY(!setup.okEnabled());
+    d.FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+
+    // Any change of folder disables OK until avp.exe is selected again.
+    setup.open("C:\\Games\\AvP\\AvP_Rifs");
+    QVERIFY(!setup.okEnabled());
+    QVERIFY(d.FileListBox1->names().isEmpty());
+    setup.open("C:\\Games\\AvP");
+    QVERIFY(!setup.okEnabled());
+    d.FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+
+    // So does a change of drive; the folder list goes to the drive's root first ...
+    setup.pickDrive("d:");
+    QCOMPARE(setup.directory(), QString("D:\\"));
+    QVERIFY(!setup.okEnabled());
+    QCOMPARE(d.FileListBox1->names(), QStringList{"AVP.EXE"});
+    d.FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+    // ... and back to the folder it last showed on a drive.
+    setup.pickDrive("c:");
+    QCOMPARE(setup.directory(), QString("C:\\Games\\AvP"));
+    QCOMPARE(d.DriveComboBox1->drive(), 'c');
+    QVERIFY(!setup.okEnabled());
+
+    // Clearing the selection leaves OK as it was.
+    d.FileListBox1->setCurrentRow(0);
+    d.FileListBox1->clearSelection();
+    QVERIFY(setup.okEnabled());
+}
+
+void AvpDirDlgTest::outcomes_data() {
+    QTest::addColumn<QString>("gameDir");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer"); // to "You MUST Specify AVP location"; -1: not asked
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("quit");
+    QTest::addColumn<QString>("gameDirAfter");
+
+    const int notAsked = -1;
+    const int ok = int(BoxButton::Ok);
+    const int cancel = int(BoxButton::Cancel);
+    const QString known = "E:\\Old\\";
+    const QString chosen = "C:\\Games\\AvP\\";
+    QTest::newRow("known, OK") << known << "ok" << notAsked << true << false << chosen;
+    QTest::newRow("known, Cancel") << known << "cancel" << notAsked << true << false << known;
+    QTest::newRow("known, close box") << known << "close" << notAsked << true << false << known;
+    QTest::newRow("known, Esc") << known << "esc" << notAsked << true << false << known;
+    QTest::newRow("empty, OK") << ""
+                               << "ok" << notAsked << true << false << chosen;
+    QTest::newRow("empty, Cancel, then OK") << ""
+                                            << "cancel" << ok << false << false << "";
+    QTest::newRow("empty, close box, then OK") << ""
+                                               << "close" << ok << false << false << "";
+    QTest::newRow("empty, Esc, then OK") << ""
+                                         << "esc" << ok << false << false << "";
+    QTest::newRow("empty, Cancel, then Cancel") << ""
+                                                << "cancel" << cancel << false << true << "";
+    QTest::newRow("empty, close box, then Cancel") << ""
+                                                   << "close" << cancel << false << true << "";
+}
+
+void AvpDirDlgTest::outcomes() {
+    QFETCH(QString, gameDir);
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, quit);
+    QFETCH(QString, gameDirAfter);
+
+    Setup setup;
+    const QByteArray before = "E:\\Old\\\r\nsecond line\r\n";
+    setup.prefix.write(ConfigFile, before);
+    GameDir = gameDir.toStdString();
+    LevelDir = gameDir.isEmpty() ? "" : (gameDir + "avp_rifs").toStdString();
+    const std::string levelDirBefore = LevelDir;
+    setup.chooseGame();
+    setup.dialog->show();
+
+    test::ScriptedMessages boxes;
+    if (answer >= 0)
+        boxes.expect(BoxKind::Error, MustSpecify, BoxButton(answer));
+    if (quit)
+        boxes.expect(BoxKind::Plain, Quitting);
+    if (action == "ok")
+        setup.dialog->Button1->click();
+    else if (action == "cancel")
+        setup.dialog->Button2->click();
+    else if (action == "close")
+        setup.dialog->close();
+    else
+        QTest::keyClick(setup.dialog.get(), Qt::Key_Escape);
+
+    QVERIFY(boxes.allAnswered());
+    if (answer >= 0)
+        QCOMPARE(boxes.shown().at(0).buttons,
+                 (std::vector<BoxButton>{BoxButton::Ok, BoxButton::Cancel}));
+    QCOMPARE(setup.dialog->isVisible(), !closed);
+    QCOMPARE(setup.quits, quit ? 1 : 0);
+    QCOMPARE(str(GameDir), gameDirAfter);
+    QVERIFY(!GameDirFound);
+    if (action == "ok") {
+        QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+        QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
+        QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
+    } else {
+        QCOMPARE(setup.prefix.read(ConfigFile), before);
+        QCOMPARE(LevelDir, levelDirBefore);
+        QVERIFY(setup.refreshed.isEmpty());
+    }
+}
+
+void AvpDirDlgTest::okAtDriveRoot() {
+    Setup setup;
+    setup.pickDrive("d:");
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), QString("D:\\"));
+    QCOMPARE(str(LevelDir), QString("D:\\avp_rifs"));
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("D:\\\r\n"));
+}
+
+void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
+    Setup setup;
+    GameDir = "E:\\Old\\";
+    LevelDir = "E:\\Old\\avp_rifs";
+    ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
+    setup.chooseGame();
+    setup.dialog->show();
+    QVERIFY_THROWS_EXCEPTION(std::exception, setup.dialog->Button1Click());
+    QVERIFY(setup.dialog->isVisible());
+    QCOMPARE(str(GameDir), QString("E:\\Old\\"));
+    QCOMPARE(str(LevelDir), QString("E:\\Old\\avp_rifs"));
+    QVERIFY(setup.refreshed.isEmpty());
+    QVERIFY(!setup.prefix.exists("drive_c/no such folder"));
+}
+
+// Whichever step of the replace fails, the file is wholly old or wholly new, and nothing else
+// changes.
+void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
+    Setup setup;
+    const QByteArray before = "E:\\Old\\\r\nsecond line\r\n";
+    setup.prefix.write(ConfigFile, before);
+    GameDir = "E:\\Old\\";
+    setup.chooseGame();
+    setup.dialog->show();
+    for (long step = 1;; ++step) {
+        platform::ScopedFault fault(step, EIO);
+        try {
+            setup.dialog->Button1Click();
+        } catch (const platform::SystemError&) {
+            // A failure after the rename (flushing the folder) leaves the new file.
+            const QByteArray now = setup.prefix.read(ConfigFile);
+            QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
+            QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
+                     QStringList{"Morvaneutil.cfg"});
+            QCOMPARE(str(GameDir), QString("E:\\Old\\"));
+            QVERIFY(setup.refreshed.isEmpty());
+            QVERIFY(setup.dialog->isVisible());
+            continue;
+        }
+        QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
+        QVERIFY(step > 1);
+        break;
+    }
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+    QVERIFY(!setup.dialog->isVisible());
+}
+
+void AvpDirDlgTest::preset_data() {
+    QTest::addColumn<QString>("gameDir");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<char>("drive");
+    QTest::newRow("with avp.exe") << "C:\\Games\\AvP"
+                                  << "C:\\Games\\AvP" << true << 'c';
+    QTest::newRow("trailing separator") << "C:\\Games\\AvP\\"
+                                        << "C:\\Games\\AvP" << true << 'c';
+    QTest::newRow("other case") << "c:\\GAMES\\avp\\"
+                                << "c:\\GAMES\\avp" << true << 'c';
+    QTest::newRow("drive root") << "D:\\"
+                                << "D:\\" << true << 'd';
+    QTest::newRow("without avp.exe") << "C:\\Games\\NoExe\\"
+                                     << "C:\\Games\\NoExe" << false << 'c';
+}
+
+void AvpDirDlgTest::preset() {
+    QFETCH(QString, gameDir);
+    QFETCH(QString, directory);
+    QFETCH(bool, okEnabled);
+    QFETCH(char, drive);
+    Setup setup;
+    // Start elsewhere with OK on, so the drive box has to follow and OK has to be decided.
+    setup.pickDrive("d:");
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+    GameDir = gameDir.toStdString();
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.dialog->olddir->text(), gameDir);
+    QCOMPARE(setup.directory(), directory);
+    QCOMPARE(setup.okEnabled(), okEnabled);
+    QCOMPARE(setup.dialog->DriveComboBox1->drive(), drive);
+    QCOMPARE(setup.dialog->FileListBox1->selectedItems().size(), okEnabled ? 1 : 0);
+}
+
+void AvpDirDlgTest::presetWithMissingFolderThrows() {
+    Setup setup;
+    // Without a known directory the preset changes nothing.
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.dialog->olddir->text(), QString("No Dir Specified"));
+    QCOMPARE(setup.directory(), QString("C:\\Games"));
+
+    GameDir = "C:\\Games\\Gone\\";
+    QVERIFY_THROWS_EXCEPTION(platform::SystemError, setup.dialog->presetFromGameDir());
+    QCOMPARE(setup.dialog->olddir->text(), QString("C:\\Games\\Gone\\"));
+    QCOMPARE(setup.directory(), QString("C:\\Games"));
+    QVERIFY(!setup.dialog->isVisible());
+}
+
+// The first search ends in the dialog; OK there writes the file that the next search finds.
+void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
+    Setup setup;
+    class DialogView : public gamedir::SearchView {
+    public:
+        explicit DialogView(Setup& s) : m_setup(s) {}
+        void showBackupsOf(const std::string& levelDir) override {
+            m_setup.refreshed << "search: " + QString::fromStdString(levelDir);
+        }
+        void askForGameDir() override {
+            QTimer::singleShot(0, m_setup.dialog.get(), [this] {
+                m_setup.chooseGame();
+                m_setup.dialog->Button1->click();
+                // Never hang the run when OK did not close it.
+                if (m_setup.dialog->isVisible()) {
+                    stillOpen = true;
+                    m_setup.dialog->done(QDialog::Rejected);
+                }
+            });
+            m_setup.dialog->exec();
+        }
+
+        bool stillOpen = false;
+
+    private:
+        Setup& m_setup;
+    } view(setup);
+
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
+    boxes.expect(BoxKind::Plain, "Config File Not Found!!");
+    gamedir::searchGameDir(view);
+    QVERIFY(!view.stillOpen);
+    QVERIFY(!GameDirFound);
+    QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
+
+    boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
+    gamedir::searchGameDir(view);
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(GameDirFound);
+    QCOMPARE(setup.refreshed,
+             QStringList({"C:\\Games\\AvP\\avp_rifs", "search: C:\\Games\\AvP\\avp_rifs"}));
+}
+
+QTEST_MAIN(AvpDirDlgTest)
+#include "tst_avpdirdlg.moc"

@@ -1,0 +1,292 @@
+// The search for the game: registry first, then the shared configuration file, then the user.
+
+#include "GamePrefix.h"
+#include "ScriptedMessages.h"
+#include "core/Error.h"
+#include "core/Globals.h"
+#include "gamedir/GameDirSearch.h"
+#include "levels/LevelCatalogue.h"
+#include "platform/FaultInjection.h"
+#include "platform/SystemError.h"
+#include "platform/paths.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+
+using namespace torvex;
+
+namespace {
+
+const char* const NoRegistry = "Avp Path Registry Entry Not Found!!!!!";
+const char* const NoConfig = "Config File Not Found!!";
+const char* const ConfigFile = "drive_c/windows/Morvaneutil.cfg";
+
+class RecordingView : public gamedir::SearchView {
+public:
+    void showBackupsOf(const std::string& levelDir) override {
+        refreshed << QString::fromStdString(levelDir);
+        if (refreshFails)
+            throw Error("Cannot enter " + levelDir);
+    }
+    void askForGameDir() override {
+        ++asked;
+        if (onAsk)
+            onAsk();
+    }
+
+    QStringList refreshed;
+    int asked = 0;
+    bool refreshFails = false;
+    std::function<void()> onAsk;
+};
+
+QString str(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+class GameDirSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetGlobals(); }
+    void routes_data();
+    void routes();
+    void searchesOnlyUntilFound();
+    void levelDirThatCannotBeListed();
+    void unreadableFileEndsTheSearch();
+    void damagedRegistryEndsTheSearch();
+    void missingPrefixNamesIt();
+    void demoPrefixHoldsTheGame();
+};
+
+void GameDirSearchTest::routes_data() {
+    QTest::addColumn<QByteArray>("gameKey"); // null: no key
+    QTest::addColumn<QByteArray>("config");  // null: no file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("levelDir");
+    QTest::addColumn<bool>("found");
+
+    const QByteArray noKey;
+    const QByteArray noFile;
+    const QByteArray other = "D:\\Other\\\r\n";
+    const QStringList both{NoRegistry, NoConfig};
+
+    QTest::newRow("registry wins over the file")
+        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n") << other << QStringList()
+        << "C:\\Games\\AvP\\AvP_Rifs" << true;
+    QTest::newRow("registry value ending in a separator")
+        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\\\\\"\n") << noFile << QStringList()
+        << "C:\\Games\\AvP\\\\AvP_Rifs" << true;
+    QTest::newRow("first enumerated value, whatever its name")
+        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n\"Language\"=\"English\"\n") << noFile
+        << QStringList() << "English\\AvP_Rifs" << true;
+    QTest::newRow("default value enumerates first")
+        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n@=\"C:\\\\Default\"\n") << noFile
+        << QStringList() << "C:\\Default\\AvP_Rifs" << true;
+    QTest::newRow("expandable string is not expanded")
+        << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << QStringList()
+        << "%ProgramFiles%\\AvP\\AvP_Rifs" << true;
+    QTest::newRow("string without data")
+        << QByteArray("\"Path\"=hex(1):\n") << noFile << QStringList() << "\\AvP_Rifs" << true;
+
+    QTest::newRow("no key, file") << noKey << QByteArray("C:\\Games\\AvP\\\r\n")
+                                  << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("no key, file without separator")
+        << noKey << QByteArray("C:\\Games\\AvP\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvPavp_rifs" << true;
+    QTest::newRow("no key, trailing blanks kept")
+        << noKey << QByteArray("C:\\Games\\AvP\\  \r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\  avp_rifs" << true;
+    QTest::newRow("no key, LF lines, only line 1 counts")
+        << noKey << QByteArray("C:\\Games\\AvP\\\nD:\\Other\\\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("no key, no line end") << noKey << QByteArray("E:\\AvP\\")
+                                         << QStringList{NoRegistry} << "E:\\AvP\\avp_rifs" << true;
+    QTest::newRow("key with no value goes on to the file")
+        << QByteArray("") << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("first value not a string goes on to the file")
+        << QByteArray("\"Installed\"=dword:00000001\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n")
+        << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+
+    QTest::newRow("nothing: the user is asked") << noKey << noFile << both << "" << false;
+    QTest::newRow("empty file: the user is asked")
+        << noKey << QByteArray("") << both << "" << false;
+    QTest::newRow("empty line 1: the user is asked")
+        << noKey << QByteArray("\r\nC:\\AvP\\\r\n") << both << "" << false;
+}
+
+void GameDirSearchTest::routes() {
+    QFETCH(QByteArray, gameKey);
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, levelDir);
+    QFETCH(bool, found);
+
+    test::GamePrefix prefix;
+    if (!gameKey.isNull())
+        prefix.setGameKey(gameKey);
+    else // the 64-bit view is not the one the game's key is read from
+        prefix.setRegistry("[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
+                           "\"Path\"=\"C:\\\\Wrong view\"\n");
+    if (!config.isNull())
+        prefix.write(ConfigFile, config);
+
+    test::ScriptedMessages boxes;
+    for (const QString& message : messages)
+        boxes.expect(BoxKind::Plain, message.toStdString());
+    RecordingView view;
+    gamedir::searchGameDir(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(ConfigFileName), QString("C:\\windows\\Morvaneutil.cfg"));
+    QCOMPARE(str(LevelDir), levelDir);
+    QCOMPARE(GameDirFound, found);
+    QCOMPARE(view.refreshed, found ? QStringList{levelDir} : QStringList());
+    QCOMPARE(view.asked, found ? 0 : 1);
+    if (!found)
+        QCOMPARE(str(GameDir), QString());
+    // The search only reads.
+    QCOMPARE(prefix.read(ConfigFile), config.isNull() ? QByteArray("<missing>") : config);
+}
+
+void GameDirSearchTest::searchesOnlyUntilFound() {
+    test::GamePrefix prefix;
+    test::ScriptedMessages boxes;
+    RecordingView view;
+    // The user picks a folder in the dialog, which writes the file; the next search finds it.
+    view.onAsk = [&] {
+        GameDir = "C:\\Picked\\";
+        LevelDir = "C:\\Picked\\avp_rifs";
+        prefix.write(ConfigFile, "C:\\Picked\\\r\n");
+    };
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    boxes.expect(BoxKind::Plain, NoConfig);
+    gamedir::searchGameDir(view);
+    QVERIFY(!GameDirFound);
+
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    gamedir::searchGameDir(view);
+    QVERIFY(GameDirFound);
+    QCOMPARE(view.asked, 1);
+    QCOMPARE(view.refreshed, QStringList{"C:\\Picked\\avp_rifs"});
+
+    // Once found, nothing is read again: a broken registry and a changed file go unnoticed.
+    prefix.write("system.reg", "garbage");
+    prefix.write(ConfigFile, "D:\\Else\\\r\n");
+    gamedir::searchGameDir(view);
+    QCOMPARE(boxes.shown().size(), std::size_t(3));
+    QCOMPARE(view.refreshed.size(), 1);
+    QCOMPARE(str(LevelDir), QString("C:\\Picked\\avp_rifs"));
+}
+
+void GameDirSearchTest::levelDirThatCannotBeListed() {
+    test::GamePrefix prefix;
+    prefix.write(ConfigFile, "C:\\Gone\\\r\n");
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    RecordingView view;
+    view.refreshFails = true;
+    QVERIFY_THROWS_EXCEPTION(Error, gamedir::searchGameDir(view));
+    // The new location is kept although its backups could not be listed.
+    QCOMPARE(str(GameDir), QString("C:\\Gone\\"));
+    QCOMPARE(str(LevelDir), QString("C:\\Gone\\avp_rifs"));
+    QVERIFY(GameDirFound);
+}
+
+void GameDirSearchTest::unreadableFileEndsTheSearch() {
+    test::GamePrefix prefix;
+    prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    RecordingView view;
+    {
+        platform::ScopedFault fault(1, EIO, true);
+        QVERIFY_THROWS_EXCEPTION(platform::SystemError, gamedir::searchGameDir(view));
+    }
+    QVERIFY(!GameDirFound);
+    QVERIFY(GameDir.empty());
+    QVERIFY(view.refreshed.isEmpty());
+    QCOMPARE(view.asked, 0);
+}
+
+void GameDirSearchTest::damagedRegistryEndsTheSearch() {
+    test::GamePrefix prefix;
+    prefix.write("system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wow6432Node\\\\Fox");
+    prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
+    test::ScriptedMessages boxes; // no box: the caller reports the error
+    RecordingView view;
+    try {
+        gamedir::searchGameDir(view);
+        QFAIL("a damaged registry was taken for a missing key");
+    } catch (const platform::SystemError& error) {
+        QVERIFY2(QString(error.what()).contains(prefix.path("system.reg") + ", line 3"),
+                 error.what());
+    }
+    QVERIFY(!GameDirFound);
+    QVERIFY(view.refreshed.isEmpty());
+    QCOMPARE(view.asked, 0);
+}
+
+void GameDirSearchTest::missingPrefixNamesIt() {
+    test::GamePrefix prefix;
+    const QString missing = prefix.path("no-such-prefix");
+    qputenv("WINEPREFIX", missing.toLocal8Bit());
+    test::ScriptedMessages boxes;
+    RecordingView view;
+    try {
+        gamedir::searchGameDir(view);
+        QFAIL("searched without a prefix");
+    } catch (const platform::SystemError& error) {
+        QVERIFY2(QString(error.what()).contains(missing), error.what());
+    }
+    QVERIFY(!GameDirFound);
+    QCOMPARE(view.asked, 0);
+}
+
+// The prefix that ./run.sh makes when none is set: the search finds every level file in it.
+void GameDirSearchTest::demoPrefixHoldsTheGame() {
+    test::GamePrefix other; // restores WINEPREFIX afterwards
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath("demo");
+    const QString script = TORVEX_SOURCE_DIR "/tools/make-demo-prefix.sh";
+    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    qputenv("WINEPREFIX", prefix.toLocal8Bit());
+
+    test::ScriptedMessages boxes;
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(GameDirFound);
+    const std::string levelDir =
+        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\AvP_Rifs";
+    QCOMPARE(LevelDir, levelDir);
+    QVERIFY(QFileInfo(QString::fromStdString(platform::hostPath(GameDir + "\\avp.exe"))).isFile());
+
+    std::vector<std::string> names{"jockey.rif"};
+    for (int mode = 0; mode < LevelCatalogue::PlayModeCount; ++mode)
+        names.push_back(LevelCatalogue::slotFile(mode));
+    for (const auto& level : LevelCatalogue::levels())
+        names.emplace_back(level.levelFile);
+    for (const std::string& name : names) {
+        QFile file(QString::fromStdString(platform::hostPath(levelDir + "\\" + name)));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name.c_str());
+        QCOMPARE(file.readAll(), QByteArray::fromStdString(name));
+    }
+
+    // Made once: a second run keeps what the user changed.
+    QFile rif(QString::fromStdString(platform::hostPath(levelDir + "\\temple.rif")));
+    QVERIFY(rif.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rif.write("changed");
+    rif.close();
+    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QVERIFY(rif.open(QIODevice::ReadOnly));
+    QCOMPARE(rif.readAll(), QByteArray("changed"));
+}
+
+QTEST_APPLESS_MAIN(GameDirSearchTest)
+#include "tst_gamedirsearch.moc"

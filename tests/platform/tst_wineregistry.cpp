@@ -1,0 +1,253 @@
+// Reading a Wine prefix's system.reg: the value data a program gets, the key it sees, and a
+// clear error for a file that is not what Wine writes.
+
+#include "TestFiles.h"
+#include "platform/SystemError.h"
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace torvex::platform;
+
+using namespace torvex::test;
+
+namespace {
+
+const char* const Header = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n";
+const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
+
+QByteArray bytes(const RegistryValue& value) {
+    return QByteArray(reinterpret_cast<const char*>(value.data.data()),
+                      qsizetype(value.data.size()));
+}
+
+WineRegistryFile parsed(const QByteArray& body, const char* header = Header) {
+    const std::string text = std::string(header) + body.toStdString();
+    return WineRegistryFile::parse(text, "system.reg");
+}
+
+// The names of a key's values in enumeration order.
+QStringList names(const WineRegistryFile& file, const char* key) {
+    QStringList result;
+    const auto values = file.values(key);
+    if (values)
+        for (const auto& value : *values)
+            result << QString::fromStdString(value.name);
+    return result;
+}
+
+} // namespace
+
+class WineRegistryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void valueData_data();
+    void valueData();
+    void valuesEnumerateSortedDefaultFirst();
+    void keysIgnoreCase();
+    void thirtyTwoBitView_data();
+    void thirtyTwoBitView();
+    void damagedFileNamesTheLine_data();
+    void damagedFileNamesTheLine();
+    void openReadsThePrefix();
+    void openWithoutPrefixNamesIt();
+    void openDamagedFileThrows();
+};
+
+void WineRegistryTest::valueData_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<QByteArray>("data"); // as the "A" functions return it
+
+    QTest::newRow("plain string, escapes") << QByteArray(R"("v"="C:\\Games\\AvP \"1\"\tx\n")") << 1u
+                                           << QByteArray("C:\\Games\\AvP \"1\"\tx\n", 20);
+    QTest::newRow("str:") << QByteArray(R"("v"=str:"C:\\AvP")") << 1u << QByteArray("C:\\AvP\0", 7);
+    QTest::newRow("str(2) not expanded") << QByteArray(R"("v"=str(2):"%ProgramFiles%\\AvP")") << 2u
+                                         << QByteArray("%ProgramFiles%\\AvP\0", 19);
+    QTest::newRow("str(7) multi") << QByteArray(R"("v"=str(7):"a\0b\0")") << 7u
+                                  << QByteArray("a\0b\0\0", 5);
+    QTest::newRow("octal and \\x")
+        << QByteArray(R"("v"="\101\x0042\x43")") << 1u << QByteArray("ABC\0", 4);
+    QTest::newRow("utf-8 text") << QByteArray("\"v\"=\"C:\\\\Jeux \xc3\xa9t\xc3\xa9\"") << 1u
+                                << QByteArray("C:\\Jeux \xc3\xa9t\xc3\xa9\0", 14);
+    QTest::newRow("\\x above ascii")
+        << QByteArray(R"("v"="\x00e9")") << 1u << QByteArray("\xc3\xa9\0", 3);
+    QTest::newRow("empty string") << QByteArray(R"("v"="")") << 1u << QByteArray("\0", 1);
+    QTest::newRow("dword") << QByteArray(R"("v"=dword:0000012c)") << 4u
+                           << QByteArray("\x2c\x01\0\0", 4);
+    QTest::newRow("hex continued")
+        << QByteArray("\"v\"=hex:01,02,\\\n  03,ff") << 3u << QByteArray("\x01\x02\x03\xff", 4);
+    QTest::newRow("hex continued, CR LF") << QByteArray("\"v\"=hex:01,\\\r\n  02,\\\r\n  03\r\n")
+                                          << 3u << QByteArray("\x01\x02\x03", 3);
+    QTest::newRow("hex(2) is text")
+        << QByteArray(R"("v"=hex(2):43,00,3a,00,00,00)") << 2u << QByteArray("C:\0", 3);
+    QTest::newRow("hex(0) none") << QByteArray(R"("v"=hex(0):)") << 0u << QByteArray();
+    QTest::newRow("hex(100000) custom")
+        << QByteArray(R"("v"=hex(100000):0a)") << 0x100000u << QByteArray("\x0a", 1);
+}
+
+void WineRegistryTest::valueData() {
+    QFETCH(QByteArray, line);
+    QFETCH(uint, type);
+    QFETCH(QByteArray, data);
+    // A value after the tested one shows the parser ends the value where it should.
+    const WineRegistryFile file =
+        parsed("\n[Test] 1700000000\n#time=1da\n" + line + "\n\"w\"=dword:00000001\n");
+    const auto values = file.values("Test");
+    QVERIFY(values);
+    QCOMPARE(names(file, "Test"), QStringList({"v", "w"}));
+    const RegistryValue value = narrowRegistryValue(values->at(0).value);
+    QCOMPARE(uint(value.type), type);
+    QCOMPARE(bytes(value), data);
+}
+
+void WineRegistryTest::valuesEnumerateSortedDefaultFirst() {
+    const WineRegistryFile file = parsed("\n[Key]\n\"b\"=\"2\"\n\"Path\"=\"p\"\n\"a\"=\"1\"\n"
+                                         "@=\"default\"\n\"C\"=\"3\"\n\"PATH\"=\"again\"\n");
+    QCOMPARE(names(file, "Key"), QStringList({"", "a", "b", "C", "Path"}));
+    const auto values = file.values("Key");
+    // The default value is "@"; a name given twice keeps its last data.
+    QCOMPARE(registryText(narrowRegistryValue(values->at(0).value)), std::string("default"));
+    QCOMPARE(registryText(narrowRegistryValue(values->at(4).value)), std::string("again"));
+}
+
+void WineRegistryTest::keysIgnoreCase() {
+    const WineRegistryFile file =
+        parsed("\n[SOFTWARE\\\\Fox Interactive\\\\ALIENS versus PREDATOR] 1\n\"x\"=\"y\"\n");
+    QCOMPARE(names(file, GameKey), QStringList({"x"}));
+    QVERIFY(file.values("software\\fox interactive\\aliens versus predator\\"));
+    // A key that only holds other keys exists; one with a similar name does not.
+    QVERIFY(file.values("Software\\Fox Interactive"));
+    QVERIFY(file.values("Software\\Fox Interactive")->empty());
+    QVERIFY(!file.values("Software\\Fox"));
+    QVERIFY(!file.values("Software\\Fox Interactive\\Aliens"));
+    QVERIFY(!file.values("Software\\Fox Interactive\\Aliens versus Predator 2"));
+}
+
+void WineRegistryTest::thirtyTwoBitView_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("expected");
+    const QByteArray base = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n";
+    QTest::newRow("win64 prefix") << base + "\n#arch=win64\n"
+                                  << "C:\\32";
+    QTest::newRow("win32 prefix") << base + "\n#arch=win32\n"
+                                  << "C:\\64";
+    QTest::newRow("old prefix, no arch") << base << "C:\\64";
+}
+
+void WineRegistryTest::thirtyTwoBitView() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, expected);
+    const WineRegistryFile file = parsed(
+        "\n[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n\"Path\"=\"C:\\\\64\"\n"
+        "\n[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
+        "\"Path\"=\"C:\\\\32\"\n",
+        header.constData());
+    const auto values = file.values(file.keyFor32BitView(GameKey));
+    QVERIFY(values);
+    QCOMPARE(QString::fromStdString(*registryText(narrowRegistryValue(values->at(0).value))),
+             expected);
+    // Only Software is redirected, and never twice.
+    QCOMPARE(file.keyFor32BitView("System\\Setup"), std::string("System\\Setup"));
+    QCOMPARE(file.keyFor32BitView("Software\\Wow6432Node\\X"),
+             std::string("Software\\Wow6432Node\\X"));
+}
+
+void WineRegistryTest::damagedFileNamesTheLine_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("where");
+    const QByteArray h = "WINE REGISTRY Version 2\n\n";
+    QTest::newRow("empty file") << QByteArray() << "system.reg, line 0";
+    QTest::newRow("no header") << QByteArray("REGEDIT4\n[Key]\n") << "system.reg, line 1";
+    QTest::newRow("cut in a string") << h + "[Key]\n\"Path\"=\"C:\\\\Ga"
+                                     << "system.reg, line 4";
+    QTest::newRow("cut in a key name") << h + "[Software\\\\Fox"
+                                       << "system.reg, line 3";
+    QTest::newRow("cut in hex data") << h + "[Key]\n\"v\"=hex:01,02,\\\n"
+                                     << "system.reg, line";
+    QTest::newRow("bad hex") << h + "[Key]\n\"v\"=hex:01,0g\n"
+                             << "system.reg, line 4";
+    QTest::newRow("bad dword") << h + "[Key]\n\"v\"=dword:zz\n"
+                               << "system.reg, line 4";
+    QTest::newRow("unknown type") << h + "[Key]\n\"v\"=qword:1\n"
+                                  << "system.reg, line 4";
+    QTest::newRow("no equals sign") << h + "[Key]\n\"v\" \"x\"\n"
+                                    << "system.reg, line 4";
+    QTest::newRow("value before any key") << h + "\"v\"=\"x\"\n"
+                                          << "system.reg, line 3";
+    QTest::newRow("garbage line") << h + "[Key]\n\x01\x02garbage\n"
+                                  << "system.reg, line 4";
+}
+
+void WineRegistryTest::damagedFileNamesTheLine() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, where);
+    try {
+        WineRegistryFile::parse(text.toStdString(), "system.reg");
+        QFAIL("a damaged file was accepted");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).startsWith(where), error.what());
+    }
+}
+
+void WineRegistryTest::openReadsThePrefix() {
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    EnvironmentGuard guard("WINEPREFIX");
+    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    QFile reg(prefix.filePath("system.reg"));
+    QVERIFY(reg.open(QIODevice::WriteOnly));
+    reg.write(QByteArray(Header) +
+              "\n#arch=win64\n\n"
+              "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
+              "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\"\n\"Version\"=dword:00000001\n");
+    reg.close();
+
+    const auto key = openRegistryKey(RegistryRoot::LocalMachine, GameKey);
+    QVERIFY(key);
+    QCOMPARE(key->valueNames(), (std::vector<std::string>{"Path", "Version"}));
+    const auto path = key->value("Path");
+    QVERIFY(path);
+    QCOMPARE(registryText(*path), std::string("C:\\Program Files (x86)\\AvP"));
+    QVERIFY(!registryText(*key->value("Version")));
+    QVERIFY(!key->value("Missing"));
+    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
+}
+
+void WineRegistryTest::openWithoutPrefixNamesIt() {
+    QTemporaryDir home;
+    EnvironmentGuard guardPrefix("WINEPREFIX");
+    EnvironmentGuard guardHome("HOME");
+    qunsetenv("WINEPREFIX");
+    qputenv("HOME", home.path().toLocal8Bit());
+    try {
+        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
+        QFAIL("no prefix, yet a key opened");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).contains(home.path() + "/.wine"), error.what());
+        QVERIFY2(QString(error.what()).contains("WINEPREFIX"), error.what());
+    }
+}
+
+void WineRegistryTest::openDamagedFileThrows() {
+    QTemporaryDir prefix;
+    EnvironmentGuard guard("WINEPREFIX");
+    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    // Cut off where a crash while writing would leave it.
+    QFile reg(prefix.filePath("system.reg"));
+    QVERIFY(reg.open(QIODevice::WriteOnly));
+    reg.write(QByteArray(Header) + "\n[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Alie");
+    reg.close();
+    try {
+        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
+        QFAIL("a damaged file opened");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).contains(prefix.filePath("system.reg") + ", line 4"),
+                 error.what());
+    }
+}
+
+QTEST_APPLESS_MAIN(WineRegistryTest)
+#include "tst_wineregistry.moc"
