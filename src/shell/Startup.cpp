@@ -36,14 +36,6 @@ template <class Form> void destroyForm(Form*& reference) {
     reference = nullptr;
 }
 
-// Until the dialog takes a backup-list callback, there is nothing to hand it.
-template <class Dialog> void handBackupList(Dialog& dialog) {
-    if constexpr (requires { dialog.showBackupsOf; })
-        dialog.showBackupsOf = [](const std::string& levelDir) {
-            mainform->showBackupsOf(levelDir);
-        };
-}
-
 } // namespace
 
 void createWindows() {
@@ -56,7 +48,9 @@ void createWindows() {
 }
 
 void connectWindows() {
-    handBackupList(*avpdirdlg);
+    avpdirdlg->showBackupsOf = [](const std::string& levelDir) {
+        mainform->showBackupsOf(levelDir);
+    };
     // Whichever way the wizard closes, the main window comes back where it was.
     QObject::connect(wizard, &QDialog::finished, mainform, [] { mainform->show(); });
 }

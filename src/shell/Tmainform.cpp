@@ -130,12 +130,6 @@ template <class... Args> auto guarded(Tmainform* form, void (Tmainform::*handler
     };
 }
 
-// The dialog gains these with the game directory work; until then the calls compile away.
-template <class Dialog> void presetFromGameDir(Dialog& dialog) {
-    if constexpr (requires { dialog.presetFromGameDir(); })
-        dialog.presetFromGameDir();
-}
-
 } // namespace
 
 Tmainform::Services Tmainform::Services::standard() {
@@ -449,7 +443,7 @@ void Tmainform::Refresh1Click() {
 }
 
 void Tmainform::Preferences1Click() {
-    presetFromGameDir(*avpdirdlg);
+    avpdirdlg->presetFromGameDir();
     avpdirdlg->exec();
 }
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -683,11 +684,16 @@ void TestMainform::dialogsOpenModally() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+    // The game directory dialog is preset from a known game folder first.
+    QTemporaryDir game;
+    QVERIFY(game.isValid());
+    GameDir = game.path().toStdString();
+
     QWidget* modal = nullptr;
     QTimer::singleShot(0, &form, [&] {
         modal = QApplication::activeModalWidget();
-        if (modal)
-            modal->close();
+        if (auto* shown = qobject_cast<QDialog*>(modal))
+            shown->done(QDialog::Rejected);
     });
     if (command == "aboutimg")
         QTest::mouseClick(form.aboutimg, Qt::LeftButton);
@@ -696,6 +702,8 @@ void TestMainform::dialogsOpenModally() {
 
     QCOMPARE(modal, dialogs.at(dialog));
     QVERIFY(form.isVisible());
+    if (dialog == "gamedir")
+        QCOMPARE(gameDir.olddir->text(), game.path());
     aboutform = nullptr;
     skinform = nullptr;
     avpdirdlg = nullptr;
