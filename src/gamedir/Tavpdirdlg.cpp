@@ -1,5 +1,7 @@
 #include "Tavpdirdlg.h"
 
+#include "widgets/Guarded.h"
+
 #include "core/AppControl.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -46,11 +48,12 @@ Tavpdirdlg::Tavpdirdlg(QWidget* parent)
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
 
-    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tavpdirdlg::FileListBox1Click);
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this,
+            guarded(this, &Tavpdirdlg::FileListBox1Click));
     connect(DirectoryListBox1, &DirectoryListBox::changed, this,
-            &Tavpdirdlg::DirectoryListBox1Change);
-    connect(Button1, &QPushButton::clicked, this, &Tavpdirdlg::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tavpdirdlg::Button2Click);
+            guarded(this, &Tavpdirdlg::DirectoryListBox1Change));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tavpdirdlg::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(this, &Tavpdirdlg::Button2Click));
 
     // The three lists start on the working directory.
     try {

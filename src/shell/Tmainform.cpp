@@ -1,5 +1,7 @@
 #include "Tmainform.h"
 
+#include "widgets/Guarded.h"
+
 #include "about/Taboutform.h"
 #include "core/AppControl.h"
 #include "core/Globals.h"
@@ -116,18 +118,6 @@ std::optional<std::string> selectedText(const QListWidget* list) {
     if (row < 0)
         return std::nullopt;
     return list->item(row)->text().toLocal8Bit().toStdString();
-}
-
-// Errors end the handler and are reported where the handler was entered from an event, so
-// that they never unwind through the toolkit's own code.
-template <class... Args> auto guarded(Tmainform* form, void (Tmainform::*handler)(Args...)) {
-    return [form, handler](Args... args) {
-        try {
-            (form->*handler)(args...);
-        } catch (...) {
-            reportException(std::current_exception());
-        }
-    };
 }
 
 } // namespace

@@ -298,7 +298,18 @@ void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
     ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
     setup.chooseGame();
     setup.dialog->show();
-    QVERIFY_THROWS_EXCEPTION(std::exception, setup.dialog->Button1Click());
+    std::string reason;
+    try {
+        setup.dialog->Button1Click();
+        QFAIL("OK wrote a file into a missing folder");
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    // Pressed by the user, the same failure is reported and the dialog stays open.
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::ErrorReport, reason + ".");
+    setup.dialog->Button1->click();
+    QVERIFY(boxes.allAnswered());
     QVERIFY(setup.dialog->isVisible());
     QCOMPARE(str(GameDir), QString("E:\\Old\\"));
     QCOMPARE(str(LevelDir), QString("E:\\Old\\avp_rifs"));
