@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace torvex {
@@ -58,6 +59,14 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setToolTip(hint);
     paint(list, Qt::black, Qt::yellow);
+    // A slim amber scroll bar in the console's colours instead of the desktop's grey one.
+    list->verticalScrollBar()->setStyleSheet(
+        "QScrollBar:vertical { background: #0b0d10; width: 9px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #8a5a12; border-radius: 3px; min-height: 18px;"
+        " margin: 1px; }"
+        "QScrollBar::handle:vertical:hover { background: #c98a1e; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
     return list;
 }
 
