@@ -7,6 +7,11 @@
 
 namespace torvex::platform {
 
+// Windows compares names without regard to ASCII case only, whatever the locale.
+char lowerAscii(char c);
+std::string lowered(std::string_view text);
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
 // Matches a name against a mask of '*' and '?' without regard to (ASCII) case. "*.*" matches
 // every name, with or without a dot, as it does on Windows.
 bool matchesMask(std::string_view name, std::string_view mask);

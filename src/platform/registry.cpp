@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/FileNames.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -8,16 +9,6 @@
 namespace torvex::platform {
 
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), lowerAscii);
-    return result;
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && lowered(text.substr(0, prefix.size())) == prefix;

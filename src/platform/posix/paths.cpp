@@ -1,6 +1,7 @@
 // Program paths inside a Wine prefix: drive letters through dosdevices, and file names found
 // without regard to case, as Wine finds them.
 #include "platform/paths.h"
+#include "platform/FileNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,13 +19,6 @@ namespace {
 bool exists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 // The entry of a folder named like `name` up to case: the exact name when it exists, else the
