@@ -4,6 +4,7 @@
 
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/ProgramFiles.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shellopen.h"

@@ -2,6 +2,7 @@
 // new names kept as written.
 
 #include "TestFiles.h"
+#include "platform/ProgramFiles.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -54,6 +55,7 @@ private slots:
     void drivesAreTheDosdevicesLetters();
     void programPathOfPicksTheClosestDrive();
     void executableIsThisTest();
+    void programFilesLayouts();
 };
 
 void PrefixPathsTest::hostPathMapsDrivesAndCase_data() {
@@ -143,6 +145,33 @@ void PrefixPathsTest::executableIsThisTest() {
     QVERIFY(exe.isAbsolute());
     QVERIFY(exe.isExecutable());
     QCOMPARE(exe.fileName(), QString("tst_prefixpaths"));
+}
+
+// A build tree keeps everything beside the executable; `bin/` beside `share/torvex/` is an
+// install, whose writable files go to the user's data folder.
+void PrefixPathsTest::programFilesLayouts() {
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath("build/src/shell");
+    root.mkpath("usr/bin");
+    root.mkpath("usr/share/torvex");
+    const std::string base = dir.path().toStdString();
+
+    const ProgramFiles tree = programFilesFor(base + "/build/src/shell", "/xdg", "/home/p");
+    QCOMPARE(tree.shipped, base + "/build/src/shell/");
+    QCOMPARE(tree.writable, tree.shipped);
+    QVERIFY(!tree.installed);
+
+    const ProgramFiles installed = programFilesFor(base + "/usr/bin/", "/xdg/data", "/home/p");
+    QCOMPARE(installed.shipped, base + "/usr/bin/../share/torvex/");
+    QCOMPARE(installed.writable, std::string("/xdg/data/torvex/"));
+    QVERIFY(installed.installed);
+
+    // Unset or relative $XDG_DATA_HOME falls back to ~/.local/share.
+    QCOMPARE(programFilesFor(base + "/usr/bin", "", "/home/p").writable,
+             std::string("/home/p/.local/share/torvex/"));
+    QCOMPARE(programFilesFor(base + "/usr/bin", "rel", "/home/p/").writable,
+             std::string("/home/p/.local/share/torvex/"));
 }
 
 QTEST_APPLESS_MAIN(PrefixPathsTest)
