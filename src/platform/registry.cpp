@@ -292,7 +292,7 @@ public:
         ++m_number;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (!m_continued.empty()) {
+        if (m_inHex) {
             continueHex(line);
             return;
         }
@@ -332,7 +332,7 @@ public:
     }
 
     void end() {
-        if (!m_continued.empty())
+        if (m_inHex)
             Parser({}, m_number, m_fileName).fail("hex data cut off");
         if (!m_header)
             Parser({}, m_number, m_fileName).fail("empty file, not a Wine registry file");
@@ -382,7 +382,8 @@ private:
             }
             m_pending = std::move(value);
             m_hexLine = m_number;
-            m_continued = " ";
+            m_continued.clear();
+            m_inHex = true;
             continueHex(parser.rest());
             return;
         } else {
@@ -402,6 +403,7 @@ private:
         Parser hex(m_continued, m_hexLine, m_fileName);
         m_pending.value.data = hex.hexBytes();
         m_continued.clear();
+        m_inHex = false;
         m_key->add(std::move(m_pending));
     }
 
@@ -413,7 +415,8 @@ private:
     bool m_inKey = false;
     KeyValues* m_key = nullptr;
     WineRegistryFile::Value m_pending;
-    std::string m_continued; // hex data so far, while its lines end in a backslash
+    bool m_inHex = false;    // in hex data whose lines end in a backslash
+    std::string m_continued; // that data so far
     std::size_t m_hexLine = 0;
 };
 
