@@ -100,11 +100,12 @@ include("$repo/cmake/mingw-w64.cmake")
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 
-# Every third-party library comes from Qt's bundled copy: Debian has none of them for mingw.
+# Every third-party library used comes from Qt's bundled copy: Debian has none for mingw.
 # Debian's source leaves out the tablet header wintab.h, hence no tablet events. What the
 # program does not use stays out, to keep the build short: the Direct2D platform plugin (a
 # second copy of the Windows one), JPEG, GIF and ICO readers (the program reads BMP and PNG),
-# Markdown, ODF and PDF writers, and the modules other than Core, Gui and Widgets.
+# Markdown, ODF and PDF writers, FreeType and HarfBuzz (Windows draws text through its own
+# font engine), and the modules other than Core, Gui and Widgets.
 if [ ! -f "$work/build/build.ninja" ]; then
   say "configuring Qt $version for win32-g++"
   cmake -S "$work/source" -B "$work/build" -G Ninja \
@@ -125,7 +126,7 @@ if [ ! -f "$work/build/build.ninja" ]; then
     -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
-    -DFEATURE_textodfwriter=OFF -DFEATURE_pdf=OFF \
+    -DFEATURE_textodfwriter=OFF -DFEATURE_pdf=OFF -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF \
     >"$work/configure.log" 2>&1 || {
     tail -n 40 "$work/configure.log" >&2
     rm -f "$work/build/build.ninja"
