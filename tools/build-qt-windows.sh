@@ -105,7 +105,8 @@ EOF
 # program does not use stays out, to keep the build short: the Direct2D platform plugin (a
 # second copy of the Windows one), JPEG, GIF and ICO readers (the program reads BMP and PNG),
 # Markdown, ODF and PDF writers, FreeType and HarfBuzz (Windows draws text through its own
-# font engine), and the modules other than Core, Gui and Widgets.
+# font engine), widgets the program has none of, and the modules other than Core, Gui and
+# Widgets.
 if [ ! -f "$work/build/build.ninja" ]; then
   say "configuring Qt $version for win32-g++"
   cmake -S "$work/source" -B "$work/build" -G Ninja \
@@ -127,6 +128,12 @@ if [ ! -f "$work/build/build.ninja" ]; then
     -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \
     -DFEATURE_textodfwriter=OFF -DFEATURE_pdf=OFF -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF \
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF \
+    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_fontdialog=OFF \
+    -DFEATURE_colordialog=OFF -DFEATURE_wizard=OFF -DFEATURE_keysequenceedit=OFF \
+    -DFEATURE_commandlinkbutton=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_columnview=OFF \
+    -DFEATURE_undoview=OFF -DFEATURE_errormessage=OFF -DFEATURE_inputdialog=OFF \
+    -DFEATURE_progressdialog=OFF \
     >"$work/configure.log" 2>&1 || {
     tail -n 40 "$work/configure.log" >&2
     rm -f "$work/build/build.ninja"
