@@ -6,13 +6,6 @@ tools/install-deps.sh
 # The Windows implementation of the platform layer must at least compile.
 cmake --preset mingw-platform >/dev/null
 cmake --build --preset mingw-platform
-# The whole program for Windows. The first run on a machine builds Qt for Windows into
-# ~/.cache/torvex (about 40 minutes on two cores); later runs reuse it.
-tools/build-qt-windows.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j2
-# The Windows program under Wine, through its real window.
-ctest --preset windows

@@ -108,12 +108,13 @@ window_of_size() {
   done
   return 1
 }
-# A message box: any visible window besides the main window taller than a tooltip.
+# A message box: a visible window besides the main window, taller than a tooltip and smaller
+# than the screen (which some X servers list as a window of its own).
 message_box() {
   for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
     [ "$id" = "$main" ] && continue
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if [ "$HEIGHT" -ge 60 ]; then
+    if [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -lt 600 ]; then
       echo "$id"
       return 0
     fi
@@ -122,7 +123,7 @@ message_box() {
 }
 found_main() { main=$(window_of_size 676 393); }
 found_box() { box=$(message_box); }
-no_box() { ! message_box >/dev/null; }
+box_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
 
 main=""
 wait_for 180 found_main || fail "the 676 x 393 main window did not appear"
@@ -149,8 +150,12 @@ answer_box() {
   sleep 0.5
   import -window root "$shots/$1.png"
   echo "   box $(xdotool getwindowname "$box")"
-  xdotool windowfocus "$box" key Return
-  wait_for 20 no_box || fail "the message box for $1 did not close"
+  # A click on the box's text gives it the keyboard, which then presses its default button.
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 3))" click 1
+  sleep 0.5
+  xdotool key Return
+  wait_for 20 box_gone || fail "the message box for $1 did not close"
 }
 file_holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
