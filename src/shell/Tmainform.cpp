@@ -2,6 +2,7 @@
 
 #include "widgets/Guarded.h"
 
+#include "about/CreditsScroll.h"
 #include "about/Taboutform.h"
 #include "core/AppControl.h"
 #include "core/Globals.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace torvex {
@@ -384,6 +386,8 @@ void Tmainform::restoreimgClick() {
 }
 
 void Tmainform::aboutimgClick() {
+    // Every opening starts the credits from the bottom of their viewport.
+    aboutform->Memo1->move(aboutform->Memo1->x(), about::CreditsStartTop);
     aboutform->exec();
 }
 
