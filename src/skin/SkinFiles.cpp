@@ -5,11 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace torvex::skin {
 
@@ -37,26 +33,12 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + separator + name;
 }
 
-std::string readSkinText(const std::string& path, std::size_t maxBytes, bool truncate) {
-    if (!platform::fileExists(path))
-        throw Error("Cannot open file " + path + ": it is not a file");
-    const std::string host = platform::hostPath(path);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(host, error);
-    if (error)
-        throw Error("Cannot open file " + path + ": " + error.message());
-    if (size > maxBytes && !truncate)
-        throw Error("Cannot read file " + path + ": it is larger than " +
-                    std::to_string(maxBytes / 1024) + " KB");
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
-        throw Error("Cannot open file " + path);
-    std::string text(std::min<std::uintmax_t>(size, maxBytes), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    if (in.bad())
-        throw Error("Cannot read file " + path);
-    return text;
+std::string readSkinText(const std::string& path, std::size_t maxBytes) {
+    try {
+        return platform::readFile(path, maxBytes);
+    } catch (const platform::SystemError& e) {
+        throw Error(e.what());
+    }
 }
 
 namespace {

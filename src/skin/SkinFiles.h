@@ -29,14 +29,13 @@ private:
 // folder + separator + name, with the separator the folder's path already uses.
 std::string joinPath(const std::string& folder, const std::string& name);
 
-// Files that come from strangers are read only when they are plain files and small: a FIFO,
-// a device or a huge file gets a clear error instead of a hang or an exhausted memory.
+// skin.cfg is read only when it is a plain file no larger than this: a FIFO, a device or a huge
+// file gets a clear error instead of a hang or an exhausted memory.
 inline constexpr std::size_t MaxSkinConfigBytes = 1 << 20;
-inline constexpr std::size_t MaxCurrentSkinBytes = 64 << 10;
 
-// The whole file, or at most `maxBytes` of it when `truncate` is set; throws Error naming the
-// file when it is not a plain file, cannot be read, or is larger and `truncate` is not set.
-std::string readSkinText(const std::string& path, std::size_t maxBytes, bool truncate = false);
+// The whole file; throws Error naming the file when it is not a plain file, cannot be read or
+// is larger than maxBytes.
+std::string readSkinText(const std::string& path, std::size_t maxBytes);
 
 // An installed program keeps the skins it ships read-only; the user's own folder receives, on
 // every start, what it lacks of them: the skins folder, each shipped skin folder that is

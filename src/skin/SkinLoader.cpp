@@ -121,8 +121,13 @@ void startupSkinStep(QWidget& window, const platform::ProgramFiles& files) {
     }
     const SkinPlaces places(files.writable);
     std::optional<std::string> text;
-    if (platform::fileExists(places.currentSkinFile()))
-        text = readSkinText(places.currentSkinFile(), MaxCurrentSkinBytes, true);
+    if (platform::fileExists(places.currentSkinFile())) {
+        try {
+            text = platform::readFirstLine(places.currentSkinFile(), platform::MaxWindowsPath);
+        } catch (const platform::SystemError& e) {
+            throw Error(e.what());
+        }
+    }
     const StartupDecision decision = decideStartup(text, [&](const std::string& name) {
         return platform::fileExists(joinPath(places.skinFolder(name), "skin.cfg"));
     });

@@ -345,7 +345,10 @@ void SkinLoaderTest::startupStep_data() {
     QTest::newRow("no line at all") << QByteArray("") << "" << false << "" << false << true << "";
     QTest::newRow("damaged picture stops the step")
         << QByteArray("broken\r\n") << "broken" << false << "" << false << false
-        << "Cannot load picture %1broken/bg.bmp";
+        << "Cannot load picture %1skins/broken/bg.bmp";
+    QTest::newRow("first line longer than any path")
+        << QByteArray(40000, 'a') << "" << false << "" << false << false
+        << "Cannot read %1currentskin.cfg: its first line is longer";
 }
 
 void SkinLoaderTest::startupStep() {
@@ -380,7 +383,7 @@ void SkinLoaderTest::startupStep() {
     if (error.isEmpty())
         QCOMPARE(thrown, std::string());
     else
-        QVERIFY2(thrown.starts_with(error.arg(skins).toStdString()), thrown.c_str());
+        QVERIFY2(thrown.starts_with(error.arg(program.path()).toStdString()), thrown.c_str());
 
     QCOMPARE(QString::fromStdString(CurrentSkin), current);
     QCOMPARE(DefaultSkinActive, defaultActive);

@@ -247,8 +247,6 @@ void SkinRulesTest::readSkinTextRefusesWhatIsNotASmallFile() {
             QVERIFY2(std::string(e.what()).find(path) != std::string::npos, e.what());
         }
     }
-    // Only the start of a large file, when that is all that is wanted.
-    QCOMPARE(readSkinText((base + "big.cfg").toStdString(), 10, true), std::string(10, 'x'));
 }
 
 void SkinRulesTest::seedingAddsOnlyWhatIsMissing() {
