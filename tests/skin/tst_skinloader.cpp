@@ -75,6 +75,7 @@ private slots:
     void hostileSkins();
     void startupStep_data();
     void startupStep();
+    void installedProgramWorksInTheUserFolder();
 };
 
 void SkinLoaderTest::writeDefaultSkinWritesExactlyWhatIsMissing() {
@@ -401,6 +402,24 @@ void SkinLoaderTest::startupStep() {
         QCOMPARE(contentOf(defaultFolder + "skin.cfg").toStdString(), defaultSkinConfig());
         QCOMPARE(QImage(defaultFolder + "bg.bmp").pixelColor(0, 0), QColor(Qt::darkGray));
     }
+}
+
+void SkinLoaderTest::installedProgramWorksInTheUserFolder() {
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QString share = prefix.path() + "/share/torvex/";
+    makeFlatSkin(share + "skins/blue", Qt::blue);
+    put(share + "currentskin.cfg", "blue\r\n");
+    const QString data = prefix.path() + "/data/torvex/";
+    PictureWindow window;
+    startupSkinStep(window, {share.toStdString(), data.toStdString(), true});
+    QCOMPARE(CurrentSkin, std::string("blue"));
+    QCOMPARE(window.colour("bgimg"), QColor(Qt::blue));
+    // The shipped files stay as they were; the default skin is written in the user's folder.
+    QCOMPARE(everything(share), (QStringList{"currentskin.cfg", "skins"}));
+    QCOMPARE(everything(share + "skins"), QStringList{"blue"});
+    QCOMPARE(everything(data + "skins"), (QStringList{"blue", "default"}));
+    QCOMPARE(everything(data + "skins/default"), defaultFiles);
 }
 
 QTEST_MAIN(SkinLoaderTest)
