@@ -33,17 +33,21 @@ const QStringList defaultFiles = {
 
 // The program's writable folder in a temporary directory, with its skins folder.
 struct ProgramFolder {
-    // In memory where the system offers it: the durable writes' flushes cost nothing there.
-    QTemporaryDir dir{QDir("/dev/shm").exists() && QFileInfo("/dev/shm").isWritable()
-                          ? "/dev/shm/tst_skinloader-XXXXXX"
-                          : QDir::tempPath() + "/tst_skinloader-XXXXXX"};
+    // In memory, where the durable writes' flushes cost nothing, for a test that writes
+    // thousands of small files; small, since the system's memory folder may be.
+    explicit ProgramFolder(bool inMemory = false)
+        : dir(inMemory && QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable()
+                  ? "/dev/shm/tst_skinloader-XXXXXX"
+                  : QDir::tempPath() + "/tst_skinloader-XXXXXX") {
+        QDir(dir.path()).mkdir("skins");
+    }
+    QTemporaryDir dir;
     QString path() const { return dir.path() + "/"; }
     QString skins() const { return path() + "skins/"; }
     platform::ProgramFiles files() const {
         return {path().toStdString(), path().toStdString(), false};
     }
     SkinPlaces places() const { return SkinPlaces(path().toStdString()); }
-    ProgramFolder() { QDir(dir.path()).mkdir("skins"); }
 };
 
 std::string errorOf(const std::function<void()>& action) {
@@ -79,7 +83,7 @@ private slots:
 };
 
 void SkinLoaderTest::writeDefaultSkinWritesExactlyWhatIsMissing() {
-    ProgramFolder program;
+    ProgramFolder program(true);
     PictureWindow window;
     const QString folder = program.skins() + "default/";
     // Every subset of the nine files missing; the others hold what the user left there.
