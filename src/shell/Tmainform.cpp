@@ -453,6 +453,7 @@ void Tmainform::Skins1Click() {
 }
 
 void Tmainform::Wizard1Click() {
+    wizard->showFirstPage();
     wizard->show();
     hide();
 }
