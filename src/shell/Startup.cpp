@@ -50,6 +50,8 @@ void createWindows() {
 }
 
 void connectWindows() {
+    if (skinform != nullptr)
+        skinform->setSkinnedWindow(mainform);
     avpdirdlg->showBackupsOf = [](const std::string& levelDir) {
         mainform->showBackupsOf(levelDir);
     };
