@@ -53,6 +53,8 @@ QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt:
     }
     list->setPalette(palette);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long value is cut at the list's edge, as the rows were designed, not shortened to "...".
+    list->setTextElideMode(Qt::ElideNone);
     return list;
 }
 

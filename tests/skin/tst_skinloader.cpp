@@ -33,17 +33,21 @@ const QStringList defaultFiles = {
 
 // The program's writable folder in a temporary directory, with its skins folder.
 struct ProgramFolder {
-    // In memory where the system offers it: the durable writes' flushes cost nothing there.
-    QTemporaryDir dir{QDir("/dev/shm").exists() && QFileInfo("/dev/shm").isWritable()
-                          ? "/dev/shm/tst_skinloader-XXXXXX"
-                          : QDir::tempPath() + "/tst_skinloader-XXXXXX"};
+    // In memory, where the durable writes' flushes cost nothing, for a test that writes
+    // thousands of small files; small, since the system's memory folder may be.
+    explicit ProgramFolder(bool inMemory = false)
+        : dir(inMemory && QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable()
+                  ? "/dev/shm/tst_skinloader-XXXXXX"
+                  : QDir::tempPath() + "/tst_skinloader-XXXXXX") {
+        QDir(dir.path()).mkdir("skins");
+    }
+    QTemporaryDir dir;
     QString path() const { return dir.path() + "/"; }
     QString skins() const { return path() + "skins/"; }
     platform::ProgramFiles files() const {
         return {path().toStdString(), path().toStdString(), false};
     }
     SkinPlaces places() const { return SkinPlaces(path().toStdString()); }
-    ProgramFolder() { QDir(dir.path()).mkdir("skins"); }
 };
 
 std::string errorOf(const std::function<void()>& action) {
@@ -75,10 +79,11 @@ private slots:
     void hostileSkins();
     void startupStep_data();
     void startupStep();
+    void installedProgramWorksInTheUserFolder();
 };
 
 void SkinLoaderTest::writeDefaultSkinWritesExactlyWhatIsMissing() {
-    ProgramFolder program;
+    ProgramFolder program(true);
     PictureWindow window;
     const QString folder = program.skins() + "default/";
     // Every subset of the nine files missing; the others hold what the user left there.
@@ -401,6 +406,24 @@ void SkinLoaderTest::startupStep() {
         QCOMPARE(contentOf(defaultFolder + "skin.cfg").toStdString(), defaultSkinConfig());
         QCOMPARE(QImage(defaultFolder + "bg.bmp").pixelColor(0, 0), QColor(Qt::darkGray));
     }
+}
+
+void SkinLoaderTest::installedProgramWorksInTheUserFolder() {
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QString share = prefix.path() + "/share/torvex/";
+    makeFlatSkin(share + "skins/blue", Qt::blue);
+    put(share + "currentskin.cfg", "blue\r\n");
+    const QString data = prefix.path() + "/data/torvex/";
+    PictureWindow window;
+    startupSkinStep(window, {share.toStdString(), data.toStdString(), true});
+    QCOMPARE(CurrentSkin, std::string("blue"));
+    QCOMPARE(window.colour("bgimg"), QColor(Qt::blue));
+    // The shipped files stay as they were; the default skin is written in the user's folder.
+    QCOMPARE(everything(share), (QStringList{"currentskin.cfg", "skins"}));
+    QCOMPARE(everything(share + "skins"), QStringList{"blue"});
+    QCOMPARE(everything(data + "skins"), (QStringList{"blue", "default"}));
+    QCOMPARE(everything(data + "skins/default"), defaultFiles);
 }
 
 QTEST_MAIN(SkinLoaderTest)
