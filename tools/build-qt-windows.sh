@@ -90,6 +90,13 @@ if [ ! -f "$work/source/.fetched" ]; then
   fi
   mv "$unpacked" "$work/source"
   rm -rf "$work/fetch"
+  # Two places where Qt 6.4 assumes features this build leaves out: the Windows plugin uses the
+  # DirectWrite font database, which Gui builds only with Direct2D, and the Vista style
+  # includes the input dialog's header unconditionally.
+  sed -i 's|^#if QT_CONFIG(directwrite3)$|#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)|' \
+    "$work/source/src/plugins/platforms/windows/qwindowsintegration.cpp"
+  sed -i 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' \
+    "$work/source/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
   touch "$work/source/.fetched"
 fi
 
