@@ -159,19 +159,6 @@ answer_box() {
 }
 file_holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
-# A left drag on the background moves the window.
-step "dragging the window by its background"
-xdotool mousemove "$((left + 60))" "$((top + 196))" mousedown 1 \
-  mousemove "$((left + 80))" "$((top + 206))" mousemove "$((left + 110))" "$((top + 226))" \
-  mouseup 1
-moved() {
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  [ "$X" = "$((left + 50))" ] && [ "$Y" = "$((top + 30))" ]
-}
-wait_for 10 moved || fail "the drag did not move the window by 50,30 (it is at $X,$Y)"
-left=$X
-top=$Y
-
 rifs="$game/AvP_Rifs"
 # ALIEN is selected at start; the first level of its list is "Derelict - M1", derelict.rif.
 step "copying Derelict - M1 over the ALIEN slot"
@@ -192,6 +179,19 @@ file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
 [ ! -e "$rifs/temple.bak" ] || fail "temple.bak was not deleted after the restore"
 sleep 0.5
 import -window root "$shots/6-after-restore.png"
+
+# A left drag on the background moves the window.
+step "dragging the window by its background"
+xdotool mousemove "$((left + 60))" "$((top + 196))" mousedown 1 \
+  mousemove "$((left + 80))" "$((top + 206))" mousemove "$((left + 110))" "$((top + 226))" \
+  mouseup 1
+moved() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  [ "$X" = "$((left + 50))" ] && [ "$Y" = "$((top + 30))" ]
+}
+wait_for 10 moved || fail "the drag did not move the window by 50,30 (it is at $X,$Y)"
+left=$X
+top=$Y
 
 # The quit picture ends the program.
 step "quitting"
