@@ -33,6 +33,10 @@ bool deleteFile(const std::string& path);
 
 bool createDirectory(const std::string& path);
 
+// The system's reason for the last failure of copyFile, deleteFile or createDirectory on this
+// thread, in words ("No space left on device"); empty after one of them succeeded.
+std::string lastFileError();
+
 // Whole-file text. readLines splits at CR, LF or CR LF. Both throw SystemError.
 std::string readFile(const std::string& path);
 std::vector<std::string> readLines(const std::string& path);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
@@ -447,7 +448,8 @@ void Tmainform::Preferences1Click() {
 }
 
 void Tmainform::Help1Click() {
-    if (m_services.shellOpen(programDirectory() + "torvex.chm") <= 32)
+    // Beside the executable, or in share/torvex when installed on Linux.
+    if (m_services.shellOpen(platform::programFiles().shipped + "torvex.chm") <= 32)
         showMessage("Helpfile Missing..cannot execute");
 }
 
@@ -496,6 +498,30 @@ void Tmainform::showCopyReleased() {
 
 void Tmainform::showRestoreReleased() {
     restoreimg->setPicture(restunpressed->picture());
+}
+
+namespace {
+
+// The button stays pressed and the cursor busy while a large file is copied on this thread;
+// both are drawn now, since no event is handled until the copy ends.
+void showBusy(bool busy, PictureBox* button, PictureBox* pressed) {
+    if (busy) {
+        button->setPicture(pressed->picture());
+        button->repaint();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace
+
+void Tmainform::showCopying(bool copying) {
+    showBusy(copying, copyimg, copypressed);
+}
+
+void Tmainform::showRestoring(bool restoring) {
+    showBusy(restoring, restoreimg, restpressed);
 }
 
 void Tmainform::SearchView::showBackupsOf(const std::string& levelDir) {

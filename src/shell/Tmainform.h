@@ -128,6 +128,8 @@ public:
     void refreshBackups() override;
     void showCopyReleased() override;
     void showRestoreReleased() override;
+    void showCopying(bool copying) override;
+    void showRestoring(bool restoring) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

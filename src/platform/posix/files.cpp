@@ -34,6 +34,14 @@ bool injected() {
     throw SystemError(std::strerror(error));
 }
 
+// What failed, on which file as the player and the host know it, and the system's reason:
+// "Cannot enter the folder C:\Games\AvP\AvP_Rifs (/home/ann/...): No such file or directory".
+[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+    throw SystemError(std::string(failed) + " " +
+                      (path.empty() ? std::string("(no folder named)") : displayPath(path)) + ": " +
+                      std::strerror(error));
+}
+
 class Fd {
 public:
     Fd() = default;
@@ -225,10 +233,10 @@ bool statPath(const std::string& path, struct stat& st) {
 template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
     const std::string host = hostPath(folder);
     if (injected())
-        throwSystemError(errno);
+        throwPathError("Cannot read the folder", folder, errno);
     DIR* dir = ::opendir(host.empty() ? "." : host.c_str());
     if (!dir)
-        throwSystemError(errno);
+        throwPathError("Cannot read the folder", folder, errno);
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
@@ -241,7 +249,7 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
     const int error = errno;
     ::closedir(dir);
     if (error != 0)
-        throwSystemError(error);
+        throwPathError("Cannot read the folder", folder, error);
     sortNamesNoCase(names);
     return names;
 }
@@ -270,9 +278,9 @@ bool directoryExists(const std::string& path) {
 void changeDirectory(const std::string& path) {
     // An empty path names no folder (and must not map to the current one).
     if (path.empty())
-        throwSystemError(ENOENT);
+        throwPathError("Cannot enter the folder", path, ENOENT);
     if (injected() || ::chdir(hostPath(path).c_str()) != 0)
-        throwSystemError(errno);
+        throwPathError("Cannot enter the folder", path, errno);
 }
 
 std::string currentDirectory() {
@@ -296,39 +304,74 @@ std::vector<std::string> listDirectories(const std::string& folder) {
                       [](int dirFd, const dirent& entry) { return isType(dirFd, entry, S_IFDIR); });
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+namespace {
+
+thread_local std::string t_lastError;
+
+bool copySteps(const std::string& from, const std::string& to) {
     const Fd in(openPath(hostPath(from), O_RDONLY));
     if (!in)
         return false;
     struct stat st;
-    if (injected() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (injected() || ::fstat(in.get(), &st) != 0)
         return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL; // the reason the player is shown
+        return false;
+    }
     ReplaceFile target(hostPath(to));
     return target.create(st.st_mode & 0777) && copyData(in.get(), target.fd()) && target.commit();
 }
 
-bool deleteFile(const std::string& path) {
+bool deleteSteps(const std::string& path) {
     return !injected() && ::unlink(hostPath(path).c_str()) == 0;
 }
 
-bool createDirectory(const std::string& path) {
+bool createSteps(const std::string& path) {
     return !injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0;
+}
+
+// Keeps the system's reason of a failed step for the caller's message.
+bool recorded(bool done) {
+    t_lastError = done ? std::string() : std::strerror(errno != 0 ? errno : EIO);
+    return done;
+}
+
+} // namespace
+
+bool copyFile(const std::string& from, const std::string& to) {
+    errno = 0;
+    return recorded(copySteps(from, to));
+}
+
+bool deleteFile(const std::string& path) {
+    errno = 0;
+    return recorded(deleteSteps(path));
+}
+
+bool createDirectory(const std::string& path) {
+    errno = 0;
+    return recorded(createSteps(path));
+}
+
+std::string lastFileError() {
+    return t_lastError;
 }
 
 std::string readFile(const std::string& path) {
     const Fd in(openPath(hostPath(path), O_RDONLY));
     if (!in)
-        throwSystemError(errno);
+        throwPathError("Cannot read the file", path, errno);
     std::string content;
     char buffer[1 << 16];
     for (;;) {
         if (injected())
-            throwSystemError(errno);
+            throwPathError("Cannot read the file", path, errno);
         const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throwSystemError(errno);
+            throwPathError("Cannot read the file", path, errno);
         }
         if (n == 0)
             return content;
@@ -346,7 +389,7 @@ void writeFile(const std::string& path, const std::string& content) {
     const mode_t mode = ::stat(host.c_str(), &st) == 0 ? (st.st_mode & 0777) : newFileMode();
     ReplaceFile target(host);
     if (!target.create(mode) || !writeAll(target.fd(), content) || !target.commit())
-        throwSystemError(errno);
+        throwPathError("Cannot write the file", path, errno);
 }
 
 } // namespace torvex::platform

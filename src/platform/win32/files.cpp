@@ -64,6 +64,14 @@ std::string systemReason(DWORD error) {
     throw SystemError(systemReason(::GetLastError()));
 }
 
+// What failed, on which file, and the system's reason.
+[[noreturn]] void throwPathError(const char* failed, const std::string& path) {
+    const DWORD error = ::GetLastError();
+    throw SystemError(std::string(failed) + " " +
+                      (path.empty() ? std::string("(no folder named)") : path) + ": " +
+                      systemReason(error));
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : m_handle(handle) {}
@@ -142,7 +150,7 @@ private:
 
 template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
     if (injected())
-        throwLastError();
+        throwPathError("Cannot read the folder", folder);
     std::wstring pattern = hostWide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
         pattern += L'\\';
@@ -153,7 +161,7 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
     if (find == INVALID_HANDLE_VALUE) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
             return names;
-        throwLastError();
+        throwPathError("Cannot read the folder", folder);
     }
     do {
         const std::wstring name = data.cFileName;
@@ -194,10 +202,10 @@ bool directoryExists(const std::string& path) {
 void changeDirectory(const std::string& path) {
     if (path.empty()) {
         ::SetLastError(ERROR_PATH_NOT_FOUND);
-        throwLastError();
+        throwPathError("Cannot enter the folder", path);
     }
     if (injected() || !::SetCurrentDirectoryW(hostWide(path).c_str()))
-        throwLastError();
+        throwPathError("Cannot enter the folder", path);
 }
 
 std::string currentDirectory() {
@@ -224,7 +232,11 @@ std::vector<std::string> listDirectories(const std::string& folder) {
     });
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+namespace {
+
+thread_local std::string t_lastError;
+
+bool copySteps(const std::string& from, const std::string& to) {
     const std::wstring source = hostWide(from);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -237,27 +249,55 @@ bool copyFile(const std::string& from, const std::string& to) {
     return target.flush() && target.commit();
 }
 
-bool deleteFile(const std::string& path) {
+bool deleteSteps(const std::string& path) {
     return !injected() && ::DeleteFileW(hostWide(path).c_str());
 }
 
-bool createDirectory(const std::string& path) {
+bool createSteps(const std::string& path) {
     return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
+}
+
+// Keeps the system's reason of a failed step for the caller's message.
+bool recorded(bool done) {
+    const DWORD error = ::GetLastError();
+    t_lastError = done ? std::string() : systemReason(error != 0 ? error : ERROR_GEN_FAILURE);
+    return done;
+}
+
+} // namespace
+
+bool copyFile(const std::string& from, const std::string& to) {
+    ::SetLastError(0);
+    return recorded(copySteps(from, to));
+}
+
+bool deleteFile(const std::string& path) {
+    ::SetLastError(0);
+    return recorded(deleteSteps(path));
+}
+
+bool createDirectory(const std::string& path) {
+    ::SetLastError(0);
+    return recorded(createSteps(path));
+}
+
+std::string lastFileError() {
+    return t_lastError;
 }
 
 std::string readFile(const std::string& path) {
     if (injected())
-        throwLastError();
+        throwPathError("Cannot read the file", path);
     Handle file(::CreateFileW(hostWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
-        throwLastError();
+        throwPathError("Cannot read the file", path);
     std::string content;
     char buffer[1 << 16];
     for (;;) {
         DWORD read = 0;
         if (injected() || !::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
-            throwLastError();
+            throwPathError("Cannot read the file", path);
         if (read == 0)
             return content;
         content.append(buffer, read);
@@ -271,28 +311,28 @@ std::vector<std::string> readLines(const std::string& path) {
 void writeFile(const std::string& path, const std::string& content) {
     ReplaceFile target(hostWide(path));
     if (!target.create())
-        throwLastError();
+        throwPathError("Cannot write the file", path);
     {
         if (injected())
-            throwLastError();
+            throwPathError("Cannot write the file", path);
         Handle file(::CreateFileW(target.temp().c_str(), GENERIC_WRITE, 0, nullptr,
                                   TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
-            throwLastError();
+            throwPathError("Cannot write the file", path);
         std::size_t done = 0;
         while (done < content.size()) {
             const DWORD chunk = DWORD(std::min<std::size_t>(content.size() - done, 1u << 20));
             DWORD written = 0;
             if (injected() ||
                 !::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr))
-                throwLastError();
+                throwPathError("Cannot write the file", path);
             done += written;
         }
         if (injected() || !::FlushFileBuffers(file.get()))
-            throwLastError();
+            throwPathError("Cannot write the file", path);
     }
     if (!target.commit())
-        throwLastError();
+        throwPathError("Cannot write the file", path);
 }
 
 } // namespace torvex::platform
