@@ -39,6 +39,9 @@ public:
 
 // Opens a key for reading, as a 32-bit program sees it. Null when it is absent or refused.
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey);
+// The same in the registry of a given Wine prefix (Linux); Windows has only its own.
+std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot root,
+                                               const std::string& subKey);
 
 // The registry file of a Wine prefix (system.reg), in Wine's own text format. Parsed whole
 // from text so that it can be read while Wine rewrites the file; never written.

@@ -52,7 +52,7 @@ private slots:
     void damagedFileNamesTheLine_data();
     void damagedFileNamesTheLine();
     void openReadsThePrefix();
-    void openWithoutPrefixNamesIt();
+    void openWithoutPrefixOrRegistryFindsNoKey();
     void openDamagedFileThrows();
 };
 
@@ -216,19 +216,19 @@ void WineRegistryTest::openReadsThePrefix() {
     QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
 }
 
-void WineRegistryTest::openWithoutPrefixNamesIt() {
+// Wine makes system.reg when it first runs in a prefix: without one, or without the prefix,
+// there is no key, and the search for the game goes on to its next route.
+void WineRegistryTest::openWithoutPrefixOrRegistryFindsNoKey() {
     QTemporaryDir home;
     EnvironmentGuard guardPrefix("WINEPREFIX");
     EnvironmentGuard guardHome("HOME");
     qunsetenv("WINEPREFIX");
     qputenv("HOME", home.path().toLocal8Bit());
-    try {
-        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
-        QFAIL("no prefix, yet a key opened");
-    } catch (const SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(home.path() + "/.wine"), error.what());
-        QVERIFY2(QString(error.what()).contains("WINEPREFIX"), error.what());
-    }
+    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, GameKey));
+    QVERIFY(QDir(home.path()).mkpath(".wine/drive_c"));
+    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, GameKey));
+    QVERIFY(!openRegistryKeyIn(home.filePath("elsewhere").toStdString(), RegistryRoot::LocalMachine,
+                               GameKey));
 }
 
 void WineRegistryTest::openDamagedFileThrows() {

@@ -10,6 +10,8 @@
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "platform/files.h"
+#include "shell/CommandLine.h"
+#include "shell/QtMessagePresenter.h"
 #include "shell/Startup.h"
 #include "shell/Tmainform.h"
 #include "shell/Tsplash.h"
@@ -17,8 +19,10 @@
 #include "widgets/PictureBox.h"
 #include "wizard/Twizard.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +39,10 @@ private slots:
     void windowsBuiltAndDestroyed();
     void handlerErrorsAreReportedAndTheLoopGoesOn();
     void quitRequestEndsNestedLoopsAfterTheHandler();
+    void boxShowsTheDetailBeneathItsText();
+    void copyShowsBusyUntilItEnds();
+    void commandLine_data();
+    void commandLine();
 
 private:
     std::string m_startDirectory;
@@ -130,6 +138,99 @@ void TestStartup::quitRequestEndsNestedLoopsAfterTheHandler() {
     QEventLoop after;
     QTimer::singleShot(0, &after, [&] { after.exit(5); });
     QCOMPARE(after.exec(), 5);
+}
+
+// The real box: the program's text stays the main text, the file and reason go beneath it.
+void TestStartup::boxShowsTheDetailBeneathItsText() {
+    QtMessagePresenter presenter;
+    QString text;
+    QString detail;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        detail = box->informativeText();
+        caption = box->windowTitle();
+        box->buttons().at(0)->click();
+    });
+    MessageBox box{BoxKind::Error, "Error", "Couldnt Copy File!!", {BoxButton::Ok}};
+    box.detail = "Copying C:\\AvP\\hangar.rif\nfailed: No space left on device.";
+    QCOMPARE(presenter.present(box), BoxButton::Ok);
+    QCOMPARE(text, QString("Couldnt Copy File!!"));
+    QCOMPARE(detail, QString("Copying C:\\AvP\\hangar.rif\nfailed: No space left on device."));
+    QCOMPARE(caption, QString("Error"));
+}
+
+// While a file is copied the copy button shows pressed and the pointer busy; both go when the
+// copy ends, also when the copy started from the menu.
+void TestStartup::copyShowsBusyUntilItEnds() {
+    ShellStubs stubs;
+    Tmainform form(stubs.services());
+    QPixmap pressed(10, 10);
+    pressed.fill(Qt::red);
+    form.copypressed->setPicture(pressed);
+    QVERIFY(!QApplication::overrideCursor());
+    form.showCopying(true);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCOMPARE(form.copyimg->picture().cacheKey(), pressed.cacheKey());
+    form.showCopying(false);
+    QVERIFY(!QApplication::overrideCursor());
+    form.showRestoring(true);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form.showRestoring(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("output"); // a part of what is printed
+    using A = CommandLine::Action;
+    QTest::newRow("nothing") << QStringList{"torvex"} << int(A::Run) << ""
+                             << "";
+    QTest::newRow("--prefix") << QStringList{"torvex", "--prefix", "/games/pfx"} << int(A::Run)
+                              << "/games/pfx"
+                              << "";
+    QTest::newRow("--prefix=") << QStringList{"torvex", "--prefix=/games/pfx"} << int(A::Run)
+                               << "/games/pfx"
+                               << "";
+    QTest::newRow("--help") << QStringList{"torvex", "--help"} << int(A::Help) << ""
+                            << "Usage: torvex [options]";
+    QTest::newRow("-h names --prefix") << QStringList{"torvex", "-h"} << int(A::Help) << ""
+                                       << "--prefix <PATH>";
+    QTest::newRow("--version") << QStringList{"torvex", "--version"} << int(A::Version) << ""
+                               << "Torvex ";
+    QTest::newRow("--find-prefix")
+        << QStringList{"torvex", "--find-prefix", "--prefix", "/p"} << int(A::FindPrefix) << "/p"
+        << "";
+    QTest::newRow("Qt's own options pass")
+        << QStringList{"torvex", "-platform", "xcb", "-reverse"} << int(A::Run) << ""
+        << "";
+    QTest::newRow("unknown option") << QStringList{"torvex", "--bogus"} << int(A::Error) << ""
+                                    << "Unknown option 'bogus'";
+    QTest::newRow("--prefix without its path")
+        << QStringList{"torvex", "--prefix"} << int(A::Error) << ""
+        << "Missing value after '--prefix'";
+    QTest::newRow("empty path") << QStringList{"torvex", "--prefix", ""} << int(A::Error) << ""
+                                << "--prefix needs the path";
+    QTest::newRow("a stray argument") << QStringList{"torvex", "level.rif"} << int(A::Error) << ""
+                                      << "unexpected argument 'level.rif'";
+}
+
+void TestStartup::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, prefix);
+    QFETCH(QString, output);
+    const CommandLine parsed = parseCommandLine(arguments);
+    QCOMPARE(int(parsed.action), action);
+    QCOMPARE(parsed.prefix, prefix);
+    QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+    if (output.isEmpty())
+        QCOMPARE(parsed.output, QString());
 }
 
 int runStartupTests(int argc, char** argv) {

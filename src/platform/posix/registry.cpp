@@ -49,13 +49,19 @@ std::string readWhole(const std::string& fileName) {
 
 } // namespace
 
-std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
-    const std::string prefix = winePrefix();
+std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey) {
+    return openRegistryKeyIn(winePrefix(), root, subKey);
+}
+
+std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot,
+                                               const std::string& subKey) {
+    // A prefix that is not there, or that Wine has not set up yet, holds no key.
     struct stat info;
     if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw SystemError("No Wine prefix at " + prefix +
-                          "; set WINEPREFIX to the prefix the game is installed in");
+        return nullptr;
     const std::string fileName = prefix + "/system.reg";
+    if (::lstat(fileName.c_str(), &info) != 0 && errno == ENOENT)
+        return nullptr;
     const WineRegistryFile file = WineRegistryFile::parse(readWhole(fileName), fileName);
     auto values = file.values(file.keyFor32BitView(subKey));
     if (!values)

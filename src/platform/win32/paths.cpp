@@ -9,6 +9,10 @@ std::string hostPath(std::string_view programPath) {
     return std::string(programPath);
 }
 
+std::string hostPathIn(const std::string&, std::string_view programPath) {
+    return std::string(programPath);
+}
+
 std::string programPathOf(const std::string& hostPath) {
     return hostPath;
 }
@@ -16,6 +20,8 @@ std::string programPathOf(const std::string& hostPath) {
 std::string winePrefix() {
     return {};
 }
+
+void setWinePrefix(const std::string&) {}
 
 std::string windowsDirectory() {
     char buffer[MAX_PATH + 1] = {};
