@@ -54,11 +54,11 @@ void searchGameDir(SearchView& view) {
     }
     showMessage("Avp Path Registry Entry Not Found!!!!!", platform::winePrefixReport());
 
-    std::vector<std::string> lines;
-    if (platform::fileExists(ConfigFileName))
-        lines = platform::readLines(ConfigFileName);
+    // Only line 1 counts, so only line 1 is read: the file is shared with other programs.
+    const std::optional<std::string> line =
+        platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
     // An empty file names no directory: the user is asked as if there were none.
-    if (lines.empty() || lines.front().empty()) {
+    if (!line || line->empty()) {
         showMessage("Config File Not Found!!",
                     "Torvex looked for " + platform::displayPath(ConfigFileName) +
                         ".\nChoose the game's folder, the one that holds avp.exe, in the "
@@ -66,7 +66,7 @@ void searchGameDir(SearchView& view) {
         view.askForGameDir();
         return;
     }
-    GameDir = lines.front();
+    GameDir = *line;
     LevelDir = GameDir + "avp_rifs";
     GameDirFound = true;
     view.showBackupsOf(LevelDir);

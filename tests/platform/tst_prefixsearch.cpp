@@ -316,7 +316,7 @@ void PrefixSearchTest::registryThatIsNotAFileDoesNotBlock() {
     QVERIFY(::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0);
     std::string problem;
     QVERIFY(prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile, &problem));
-    QCOMPARE(QString::fromStdString(problem), registry + ": not a plain file");
+    QVERIFY2(QString::fromStdString(problem).contains(registry), problem.c_str());
 }
 
 void PrefixSearchTest::choiceOrder() {

@@ -6,6 +6,7 @@
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix/ReadFile.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -37,48 +37,20 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// A whole small regular file. Never blocks on a FIFO or device, never reads past `limit`.
+// A whole small regular file; nullopt, with the reason in `problem`, when it cannot be read.
 std::optional<std::string> readSmallFile(const std::string& path, std::string* problem = nullptr) {
-    const auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+    try {
+        std::string text;
+        posix::readRegularFile(path, path, SmallFileLimit, [&](std::string_view piece) {
+            text.append(piece);
+            return true;
+        });
+        return text;
+    } catch (const SystemError& error) {
         if (problem)
-            *problem = path + ": " + reason;
+            *problem = error.what();
         return std::nullopt;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(std::strerror(errno));
-    struct stat info;
-    std::string text;
-    std::string reason;
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a plain file";
-    } else if (std::size_t(info.st_size) > SmallFileLimit) {
-        reason = "larger than " + std::to_string(SmallFileLimit / 1024) + " KiB";
-    } else {
-        char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, std::size_t(n));
-            if (text.size() > SmallFileLimit) {
-                reason = "larger than " + std::to_string(SmallFileLimit / 1024) + " KiB";
-                break;
-            }
-        }
     }
-    ::close(fd);
-    if (!reason.empty())
-        return fail(reason);
-    return text;
 }
 
 // Sub-folders of a folder (following symbolic links), sorted by name; none when unreadable.
@@ -288,13 +260,8 @@ std::vector<PrefixCandidate> prefixCandidates(const std::string& home, const std
 
 bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
                      const std::string& configFile, std::string* problem) {
-    const std::string registry = prefix + "/system.reg";
-    struct stat info;
-    if (::stat(registry.c_str(), &info) == 0) {
+    if (exists(prefix + "/system.reg")) {
         try {
-            // Opening a FIFO would wait for a writer for ever.
-            if (!S_ISREG(info.st_mode))
-                throw SystemError(registry + ": not a plain file");
             if (const auto key =
                     openRegistryKeyIn(prefix, RegistryRoot::LocalMachine, registryKey)) {
                 const std::vector<std::string> names = key->valueNames();
