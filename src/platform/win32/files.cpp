@@ -198,7 +198,7 @@ DWORD attributesOf(const std::string& path) {
 void readRegularFile(const std::string& path, std::uint64_t maxSize,
                      const std::function<bool(std::string_view)>& piece) {
     const auto fail = [&](const std::string& reason) {
-        throw SystemError("Cannot read " + path + ": " + reason);
+        throw SystemError("Cannot read the file " + path + ": " + reason);
     };
     const DWORD attributes = attributesOf(path);
     if (injected() || attributes == INVALID_FILE_ATTRIBUTES)
@@ -363,7 +363,7 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
         return end == std::string_view::npos && !tooLong;
     });
     if (tooLong)
-        throw SystemError("Cannot read " + path + ": its first line is longer than " +
+        throw SystemError("Cannot read the file " + path + ": its first line is longer than " +
                           std::to_string(maxLength) + " characters, which no folder name is");
     return line;
 }
