@@ -3,11 +3,8 @@
 
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/posix/ReadFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace torvex::platform {
@@ -36,18 +33,19 @@ private:
     std::vector<WineRegistryFile::Value> m_values;
 };
 
-std::string readWhole(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw SystemError("Cannot read the registry of the Wine prefix, " + fileName + ": " +
-                          std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw SystemError("Cannot read the registry of the Wine prefix, " + fileName);
-    return text;
-}
-
 } // namespace
+
+std::optional<std::vector<WineRegistryFile::Value>>
+readWineRegistryKey(const std::string& registryFile, std::string_view keyPath) {
+    WineRegistryKeyScan scan(keyPath, registryFile);
+    posix::readRegularFile(registryFile,
+                           "Cannot read the registry of the Wine prefix, " + registryFile,
+                           MaxWineRegistrySize, [&](std::string_view piece) {
+                               scan.feed(piece);
+                               return true;
+                           });
+    return scan.finish();
+}
 
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
     const std::string prefix = winePrefix();
@@ -55,9 +53,7 @@ std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& su
     if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw SystemError("No Wine prefix at " + prefix +
                           "; set WINEPREFIX to the prefix the game is installed in");
-    const std::string fileName = prefix + "/system.reg";
-    const WineRegistryFile file = WineRegistryFile::parse(readWhole(fileName), fileName);
-    auto values = file.values(file.keyFor32BitView(subKey));
+    auto values = readWineRegistryKey(prefix + "/system.reg", subKey);
     if (!values)
         return nullptr;
     return std::make_unique<PrefixKey>(std::move(*values));
