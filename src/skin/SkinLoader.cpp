@@ -13,7 +13,6 @@
 #include "widgets/PictureBox.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
@@ -23,7 +22,7 @@ namespace torvex::skin {
 namespace {
 
 // Far beyond any picture of the main window; a larger file is not read at all.
-constexpr qint64 MaxPictureBytes = qint64(64) << 20;
+constexpr std::uint64_t MaxPictureBytes = std::uint64_t(64) << 20;
 
 PictureBox& control(QWidget& window, const char* name) {
     auto* box = window.findChild<PictureBox*>(name);
@@ -53,19 +52,18 @@ std::string bmpOf(const QPixmap& picture, const std::string& path) {
 } // namespace
 
 QImage loadBmp(const std::string& path) {
-    QFile file(QString::fromLocal8Bit(platform::hostPath(path).c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error("Cannot open file " + path + ": " + file.errorString().toStdString());
     const auto refuse = [&](const std::string& reason) {
         return Error("Cannot load picture " + path + ": " + reason);
     };
-    if (file.size() > MaxPictureBytes)
-        throw refuse("it is larger than " + std::to_string(MaxPictureBytes >> 20) + " MB");
-    QByteArray bytes = file.readAll();
-    if (const std::string fault =
-            bmpFault(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        !fault.empty())
+    std::string file;
+    try {
+        file = platform::readFile(path, MaxPictureBytes);
+    } catch (const platform::SystemError& e) {
+        throw Error(e.what());
+    }
+    if (const std::string fault = bmpFault(file); !fault.empty())
         throw refuse(fault);
+    QByteArray bytes = QByteArray::fromStdString(file);
     // The BMP reader only: a picture of another format under a .bmp name is refused, and no
     // image plugin is loaded for a file that a stranger made.
     QBuffer buffer(&bytes);

@@ -31,9 +31,23 @@ QString text(const std::string& bytes) {
     return QString::fromLocal8Bit(bytes.c_str(), qsizetype(bytes.size()));
 }
 
-void addRow(QListWidget* list, const QString& row, int height) {
+QListWidgetItem* addRow(QListWidget* list, const QString& row, int height) {
     auto* item = new QListWidgetItem(row, list);
     item->setSizeHint(QSize(0, height));
+    return item;
+}
+
+// Folder entries keep their name's own bytes beside the shown text, which cannot hold every
+// name a Linux file system allows.
+constexpr int EntryBytes = Qt::UserRole;
+
+void addEntry(QListWidget* list, const std::string& entry, int height) {
+    QListWidgetItem* item = addRow(list, text(entry), height);
+    item->setData(EntryBytes, QByteArray::fromStdString(entry));
+}
+
+std::string entryOf(const QListWidgetItem* item) {
+    return item->data(EntryBytes).toByteArray().toStdString();
 }
 
 // A list that only displays: no border, the button face behind it, its own text colour, kept
@@ -172,7 +186,7 @@ void Tskinform::FormShow() {
         try {
             const auto entries = skin::folderListEntries(platform::listDirectories(folder));
             for (const std::string& entry : entries)
-                skindirlist->addItem(text(entry));
+                addEntry(skindirlist, entry, SkinRowHeight);
             m_listedFolder = folder;
             platform::changeDirectory(folder);
         } catch (const platform::SystemError&) {
@@ -180,12 +194,12 @@ void Tskinform::FormShow() {
     }
     std::vector<std::string> folderEntries;
     for (int i = 0; i < skindirlist->count(); ++i)
-        folderEntries.push_back(skindirlist->item(i)->text().toLocal8Bit().toStdString());
+        folderEntries.push_back(entryOf(skindirlist->item(i)));
     const std::vector<std::string> entries = skin::skinEntries(folderEntries);
     {
         const QSignalBlocker quiet(skinlist);
         for (const std::string& entry : entries)
-            addRow(skinlist, text(entry), SkinRowHeight);
+            addEntry(skinlist, entry, SkinRowHeight);
     }
 
     m_shownSkin = CurrentSkin;
@@ -203,7 +217,7 @@ void Tskinform::skinlistClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    CurrentSkin = skin::skinNameOf(skinlist->item(row)->text().toLocal8Bit().toStdString());
+    CurrentSkin = skin::skinNameOf(entryOf(skinlist->item(row)));
     const std::string config = skin::joinPath(skinFolder(), "skin.cfg");
     if (!platform::fileExists(config)) {
         showMessage("Skin.cfg in that dir not found or incorrect!");

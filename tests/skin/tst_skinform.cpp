@@ -14,9 +14,11 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace torvex;
@@ -64,6 +66,7 @@ private slots:
     void cancelWithNothingSelectedPutsThePicturesBack();
     void closeBoxChangesNothingBack();
     void defaultStartPreselectsDefaultEveryTime();
+    void folderNameThatIsNotUtf8();
     void getNewSkins_data();
     void getNewSkins();
 
@@ -452,6 +455,27 @@ void SkinformTest::defaultStartPreselectsDefaultEveryTime() {
     QTest::mouseClick(form.Button5, Qt::LeftButton);
     QCOMPARE(m_window->colour("bgimg"), QColor(Qt::darkGray));
     QCOMPARE(currentSkinFile(), QByteArray("b\r\n"));
+}
+
+void SkinformTest::folderNameThatIsNotUtf8() {
+    // Made beside a skin of a plain name, then renamed with bytes no UTF-8 text holds.
+    makeFlatSkin(skins() + "plain", Qt::blue);
+    const std::string name = "caf\xe9";
+    const QByteArray plain = (skins() + "plain").toLocal8Bit();
+    const QByteArray odd = skins().toLocal8Bit() + name.c_str();
+    QCOMPARE(::rename(plain.constData(), odd.constData()), 0);
+    // Qt cannot name the folder to remove it; it gets its name back first.
+    const auto back = qScopeGuard([&] { ::rename(odd.constData(), plain.constData()); });
+    makeFlatSkin(skins() + "a", Qt::red);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    QCOMPARE(CurrentSkin, name);
+    QCOMPARE(rowsOf(form.skindata), descriptionLines("plain"));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QCOMPARE(currentSkinFile(), QByteArray::fromStdString(name + "\r\n"));
 }
 
 void SkinformTest::getNewSkins_data() {
