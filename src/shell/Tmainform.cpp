@@ -13,6 +13,7 @@
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
 #include "skin/Tskinform.h"
+#include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QWindow>
 
 namespace torvex {
@@ -61,14 +61,7 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setToolTip(hint);
     paint(list, Qt::black, Qt::yellow);
-    // A slim amber scroll bar in the console's colours instead of the desktop's grey one.
-    list->verticalScrollBar()->setStyleSheet(
-        "QScrollBar:vertical { background: #0b0d10; width: 9px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #8a5a12; border-radius: 3px; min-height: 18px;"
-        " margin: 1px; }"
-        "QScrollBar::handle:vertical:hover { background: #c98a1e; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+    useConsoleScrollBar(*list);
     return list;
 }
 
@@ -460,6 +453,7 @@ void Tmainform::Skins1Click() {
 }
 
 void Tmainform::Wizard1Click() {
+    wizard->showFirstPage();
     wizard->show();
     hide();
 }
