@@ -5,12 +5,13 @@
 set -eu
 
 # Building (chmcmd of fp-utils compiles the help file) and running (Qt's X11 plugin, xdg-open).
-packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fp-utils
-  qt6-qpa-plugins xdg-utils"
+packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  fp-utils qt6-qpa-plugins xdg-utils"
 # The tests: an X server and its tools, the pictures' checks, the Windows cross-compiler, and
 # the checks of the package and its desktop files.
 test_packages="xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core librsvg2-bin
-  g++-mingw-w64-x86-64 doctest-dev wine64 e2fsprogs dpkg-dev desktop-file-utils appstream man-db"
+  g++-mingw-w64-x86-64 doctest-dev wine64 e2fsprogs dpkg-dev desktop-file-utils appstream man-db
+  perl xz-utils wine"
 
 case "${1:-}" in
   --test) packages="$packages $test_packages" ;;
