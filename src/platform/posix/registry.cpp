@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace torvex::platform {
 
@@ -36,11 +35,16 @@ private:
     std::vector<WineRegistryFile::Value> m_values;
 };
 
-std::string readWhole(const std::string& fileName) {
+// The file's text; nullopt when there is no file to read or it may not be read, which to a
+// program asking for a key is the key not opening.
+std::optional<std::string> readWhole(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    if (!in) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM)
+            return std::nullopt;
         throw SystemError("Cannot read the registry of the Wine prefix, " + fileName + ": " +
                           std::strerror(errno));
+    }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw SystemError("Cannot read the registry of the Wine prefix, " + fileName);
@@ -50,13 +54,12 @@ std::string readWhole(const std::string& fileName) {
 } // namespace
 
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
-    const std::string prefix = winePrefix();
-    struct stat info;
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw SystemError("No Wine prefix at " + prefix +
-                          "; set WINEPREFIX to the prefix the game is installed in");
-    const std::string fileName = prefix + "/system.reg";
-    const WineRegistryFile file = WineRegistryFile::parse(readWhole(fileName), fileName);
+    // No prefix, or no registry in it: the key is not there, and the search goes on.
+    const std::string fileName = winePrefix() + "/system.reg";
+    const std::optional<std::string> text = readWhole(fileName);
+    if (!text)
+        return nullptr;
+    const WineRegistryFile file = WineRegistryFile::parse(*text, fileName);
     auto values = file.values(file.keyFor32BitView(subKey));
     if (!values)
         return nullptr;
