@@ -122,7 +122,10 @@ void DirectoryListBox::setDrive(char letter) {
 }
 
 void DirectoryListBox::openItem(QListWidgetItem* item) {
-    setDirectory(item->data(Qt::UserRole).toString().toLocal8Bit().toStdString());
+    const std::string folder = item->data(Qt::UserRole).toString().toLocal8Bit().toStdString();
+    // Opening the folder that is already current changes nothing, so nothing is re-read.
+    if (folder != m_directory)
+        setDirectory(folder);
 }
 
 } // namespace torvex
