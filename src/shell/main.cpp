@@ -5,13 +5,8 @@
 
 #include "core/Messages.h"
 
-#include <QIcon>
-
 int main(int argc, char** argv) {
     torvex::TorvexApplication app(argc, argv);
-    QApplication::setApplicationName("Torvex");
-    QApplication::setApplicationDisplayName("TORVEX");
-    QApplication::setWindowIcon(QIcon(":/icons/torvex.png"));
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
 

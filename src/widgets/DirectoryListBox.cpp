@@ -68,7 +68,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     try {
         setDirectory(platform::programPathOf(platform::currentDirectory()));
     } catch (const std::exception&) {
-        m_directory = platform::programPathOf(platform::currentDirectory());
+        try {
+            m_directory = platform::programPathOf(platform::currentDirectory());
+        } catch (const std::exception&) {
+            // No working directory at all (its folder is gone): no folder until the user picks.
+        }
     }
 }
 
