@@ -1,11 +1,214 @@
 #include "Taboutform.h"
 
+#include "widgets/Guarded.h"
+
+#include "about/Credits.h"
+#include "about/CreditsScroll.h"
+#include "about/ProgramInfo.h"
+#include "core/Links.h"
+#include "core/Messages.h"
+#include "platform/shellopen.h"
+#include "widgets/PictureBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace torvex {
 
 Taboutform* aboutform = nullptr;
 
-Taboutform::Taboutform(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("About");
+namespace {
+
+constexpr int ClientWidth = 471;
+constexpr int ClientHeight = 532;
+
+void paint(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(group, role, background);
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, text);
+    }
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint place) {
+    auto* label = new QLabel(text, box);
+    label->setObjectName(name);
+    label->move(place);
+    // As wide as the group allows: a long line is cut off by the group's edge, as designed.
+    label->resize(box->width() - place.x() - 2, label->sizeHint().height());
+    return label;
+}
+
+QString executableSizeText() {
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    return QString::fromStdString(
+        about::exeSizeText(static_cast<std::uintmax_t>(std::max<qint64>(executable.size(), 0))));
+}
+
+} // namespace
+
+Taboutform::Taboutform(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      shellOpen([](const std::string& target) { return platform::shellOpen(target); }) {
+    setObjectName("aboutform");
+    setWindowTitle("ABOUT");
+    setFixedSize(ClientWidth, ClientHeight);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    paint(this, Qt::black, Qt::yellow);
+    setAutoFillBackground(true);
+
+    Image2 = new PictureBox(this);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(rect());
+    Image2->setFit(PictureBox::Fit::Unscaled);
+    Image2->setPicture(QPixmap(":/pictures/about_background.bmp"));
+
+    Shape1 = new PictureBox(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setGeometry(384, 488, 81, 41);
+
+    GroupBox1 = new QGroupBox("Program Info:", this);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(16, 252, 140, 105);
+    Label1 = makeLabel(GroupBox1, "Label1", QString::fromStdString(about::versionText()), {8, 20});
+    exesize = makeLabel(GroupBox1, "exesize", executableSizeText(), {8, 40});
+    Label2 =
+        makeLabel(GroupBox1, "Label2", QString::fromStdString(about::linesOfCodeText()), {8, 60});
+    Label3 = makeLabel(GroupBox1, "Label3", QString::fromStdString(about::buildText()), {8, 80});
+
+    GroupBox3 = new QGroupBox("Links:", this);
+    GroupBox3->setObjectName("GroupBox3");
+    GroupBox3->setGeometry(16, 360, 140, 105);
+    Label4 = makeLabel(GroupBox3, "Label4", "Morvane Homepage", {24, 24});
+    Label5 = makeLabel(GroupBox3, "Label5", "Support/Bug Reports", {24, 48});
+    for (QLabel* link : {Label4, Label5}) {
+        paint(link, Qt::black, Qt::blue);
+        link->setCursor(Qt::UpArrowCursor);
+        link->installEventFilter(this);
+    }
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(176, 248, 273, 225);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setAutoFillBackground(true);
+
+    // The memo moves as a whole inside the panel, which clips it; its text is never redrawn
+    // line by line.
+    Memo1 = new QTextEdit(Panel1);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(0, about::CreditsStartTop, 273, about::CreditsMemoHeight);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setReadOnly(true);
+    Memo1->document()->setDocumentMargin(0);
+    QStringList credits;
+    for (const std::string& line : about::creditLines())
+        credits << QString::fromStdString(line);
+    Memo1->setPlainText(credits.join('\n'));
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(format);
+    }
+    Memo1->setEnabled(false);
+    // Disabled, yet in the box's colours rather than greyed out.
+    paint(Panel1, Qt::black, Qt::yellow);
+    paint(Memo1, Qt::black, Qt::yellow);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(about::CreditsIntervalMs);
+
+    connect(Timer1, &QTimer::timeout, this, guarded(this, &Taboutform::Timer1Timer));
+    connect(Shape1, &PictureBox::mouseDown, this, guarded(this, &Taboutform::Shape1MouseDown));
+}
+
+void Taboutform::FormShow() {
+    Timer1->start();
+}
+
+void Taboutform::FormClose() {
+    Timer1->stop();
+}
+
+void Taboutform::Timer1Timer() {
+    Memo1->move(Memo1->x(), about::nextCreditsTop(Memo1->y(), Memo1->height()));
+}
+
+void Taboutform::Label4Click() {
+    if (shellOpen(links::HomePage) <= 32)
+        showMessage("System Not Setup To Run URL Commands");
+}
+
+void Taboutform::Label5Click() {
+    const std::string mail =
+        std::string("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
+    if (shellOpen(mail) <= 32)
+        showMessage("System Not Setup To Run MAILTO Commands");
+}
+
+void Taboutform::Shape1MouseDown(Qt::MouseButton) {
+    close();
+}
+
+bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
+    auto* link = qobject_cast<QLabel*>(watched);
+    if (link != Label4 && link != Label5)
+        return QDialog::eventFilter(watched, event);
+    // A click: a left press on the link and the release over the same link.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_pressedLink = link;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton) {
+            const bool clicked =
+                m_pressedLink == link && link->rect().contains(release->position().toPoint());
+            m_pressedLink = nullptr;
+            if (clicked)
+                guarded(this,
+                        link == Label4 ? &Taboutform::Label4Click : &Taboutform::Label5Click)();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Taboutform::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the screen, not over the main window.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.topLeft() +
+         QPoint((screen.width() - ClientWidth) / 2, (screen.height() - ClientHeight) / 2));
+    FormShow();
+}
+
+void Taboutform::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        FormClose();
 }
 
 } // namespace torvex

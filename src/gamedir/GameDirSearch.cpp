@@ -45,16 +45,16 @@ void searchGameDir(SearchView& view) {
     }
     showMessage("Avp Path Registry Entry Not Found!!!!!");
 
-    std::vector<std::string> lines;
-    if (platform::fileExists(ConfigFileName))
-        lines = platform::readLines(ConfigFileName);
+    // Only line 1 counts, so only line 1 is read: the file is shared with other programs.
+    const std::optional<std::string> line =
+        platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
     // An empty file names no directory: the user is asked as if there were none.
-    if (lines.empty() || lines.front().empty()) {
+    if (!line || line->empty()) {
         showMessage("Config File Not Found!!");
         view.askForGameDir();
         return;
     }
-    GameDir = lines.front();
+    GameDir = *line;
     LevelDir = GameDir + "avp_rifs";
     GameDirFound = true;
     view.showBackupsOf(LevelDir);

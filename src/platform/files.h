@@ -2,6 +2,8 @@
 // File operations on program paths (see paths.h). Replacing a file is always atomic and
 // durable: the target is wholly old or wholly new, whatever fails.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,22 @@ bool deleteFile(const std::string& path);
 
 bool createDirectory(const std::string& path);
 
-// Whole-file text. readLines splits at CR, LF or CR LF. Both throw SystemError.
-std::string readFile(const std::string& path);
-std::vector<std::string> readLines(const std::string& path);
+// The longest path Windows accepts, in characters.
+constexpr std::size_t MaxWindowsPath = 32767;
+
+// The reads below are for files that other programs or strangers made: only a regular file is
+// opened (a FIFO, device or folder is refused at once, never waited on), no more is read than
+// the job needs, and every failure is a SystemError that names the file.
+
+// Whole-file text, refused when larger than maxSize. readLines splits at CR, LF or CR LF.
+constexpr std::uint64_t DefaultMaxRead = std::uint64_t(64) << 20;
+std::string readFile(const std::string& path, std::uint64_t maxSize = DefaultMaxRead);
+std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSize = DefaultMaxRead);
+
+// The file's first line, up to its first CR or LF or the file's end, read no further than
+// that: nullopt when nothing of that name exists, the empty text for an empty file. A first
+// line longer than maxLength is refused.
+std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength);
 
 // Replaces the file's content atomically and durably; throws SystemError on failure.
 void writeFile(const std::string& path, const std::string& content);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <unordered_map>
 
 namespace torvex::platform {
 
@@ -222,69 +224,132 @@ std::vector<unsigned char> utf16Bytes(const std::vector<char16_t>& units) {
     return bytes;
 }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    return lowered(a) < lowered(b);
-}
-
-} // namespace
-
-WineRegistryFile WineRegistryFile::parse(std::string_view text, const std::string& fileName) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+// Values of one key in the order they came; a name given again keeps its first spelling and
+// its last data, as Wine does. Names are looked up by their lower-case form, so a key of many
+// values is read in linear time.
+class KeyValues {
+public:
+    void add(WineRegistryFile::Value value) {
+        const auto [at, added] = m_index.try_emplace(lowered(value.name), m_values.size());
+        if (added)
+            m_values.push_back(std::move(value));
+        else
+            m_values[at->second].value = std::move(value.value);
+    }
+    // Sorted as Wine enumerates them: by name without regard to case, the default value first.
+    std::vector<WineRegistryFile::Value> sorted() const {
+        std::vector<std::pair<std::string, std::size_t>> order;
+        order.reserve(m_values.size());
+        for (const auto& [name, position] : m_index)
+            order.emplace_back(name, position);
+        std::sort(order.begin(), order.end());
+        std::vector<WineRegistryFile::Value> result;
+        result.reserve(order.size());
+        for (const auto& entry : order)
+            result.push_back(m_values[entry.second]);
+        return result;
     }
 
-    WineRegistryFile file;
-    std::vector<Value>* key = nullptr;
-    bool header = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        const std::size_t number = i + 1;
-        Parser parser(line, number, fileName);
-        if (!header) {
+private:
+    std::vector<WineRegistryFile::Value> m_values;
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+std::string withoutTrailingSeparators(std::string key) {
+    while (!key.empty() && key.back() == '\\')
+        key.pop_back();
+    return key;
+}
+
+std::string viewFor32Bit(std::string_view path, bool win64) {
+    std::string result(path);
+    if (!win64)
+        return result;
+    const std::string key = lowered(path);
+    if (key != "software" && !startsWithIgnoringCase(key, "software\\"))
+        return result;
+    if (key == "software\\wow6432node" || startsWithIgnoringCase(key, "software\\wow6432node\\"))
+        return result;
+    return result.substr(0, 8) + "\\Wow6432Node" + result.substr(8);
+}
+
+// The file read line by line. Every line goes through here once; a key's values are parsed
+// only when the key is wanted, so a scan for one key skips the rest of the file at the cost
+// of looking at the first character of each line.
+class RegistryLines {
+public:
+    // Called with each key's lower-case path; returns where its values go, or null to skip them.
+    using KeyTarget = std::function<KeyValues*(const std::string& key)>;
+
+    RegistryLines(const std::string& fileName, KeyTarget target)
+        : m_fileName(fileName), m_target(std::move(target)) {}
+
+    bool win64() const { return m_win64; }
+    // Whether the next line is needed whole. Others only need their start (up to a key name).
+    bool wantsWholeLine() const { return !m_header || m_key != nullptr; }
+
+    void line(std::string_view line) {
+        ++m_number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (m_inHex) {
+            continueHex(line);
+            return;
+        }
+        Parser parser(line, m_number, m_fileName);
+        if (!m_header) {
             if (line.empty())
-                continue;
+                return;
             if (line.substr(0, 23) != "WINE REGISTRY Version 2")
                 parser.fail("not a Wine registry file (WINE REGISTRY Version 2)");
-            header = true;
-            continue;
+            m_header = true;
+            return;
         }
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == ';')
-            continue;
+            return;
         parser.skip(first);
         const char lead = line[first];
         if (lead == '#') {
             // Options of the file before its first key; #time, #class and #link of a key.
-            if (key == nullptr && parser.rest() == "#arch=win64")
-                file.m_win64 = true;
-            continue;
+            if (!m_inKey && parser.rest() == "#arch=win64")
+                m_win64 = true;
+            return;
         }
         if (lead == '[') {
             parser.skip(1);
-            const std::string name = utf16ToUtf8(parser.escapedString(']'));
-            key = &file.m_keys[lowered(name)];
-            continue;
+            m_inKey = true;
+            m_key = m_target(lowered(utf16ToUtf8(parser.escapedString(']'))));
+            return;
         }
+        if (!m_inKey) {
+            if (lead != '@' && lead != '"')
+                parser.fail("unrecognised line");
+            parser.fail("value outside a key");
+        }
+        if (m_key != nullptr)
+            value(parser, lead);
+    }
+
+    void end() {
+        if (m_inHex)
+            Parser({}, m_number, m_fileName).fail("hex data cut off");
+        if (!m_header)
+            Parser({}, m_number, m_fileName).fail("empty file, not a Wine registry file");
+    }
+
+    [[noreturn]] void failLine(const std::string& reason) const {
+        Parser({}, m_number + 1, m_fileName).fail(reason);
+    }
+
+private:
+    void value(Parser& parser, char lead) {
         if (lead != '@' && lead != '"')
             parser.fail("unrecognised line");
-        if (key == nullptr)
-            parser.fail("value outside a key");
-
-        Value value;
-        if (lead == '@') {
-            parser.skip(1);
-        } else {
-            parser.skip(1);
+        WineRegistryFile::Value value;
+        parser.skip(1);
+        if (lead == '"')
             value.name = utf16ToUtf8(parser.escapedString('"'));
-        }
         if (!parser.take("="))
             parser.fail("'=' expected after the value name");
 
@@ -315,60 +380,73 @@ WineRegistryFile WineRegistryFile::parse(std::string_view text, const std::strin
                 if (!parser.take("):"))
                     parser.fail("bad value type");
             }
-            // Long data goes on over lines that end in a backslash.
-            std::string joined(parser.rest());
-            std::size_t last = number;
-            while (true) {
-                const std::size_t end = joined.find_last_not_of(" \t");
-                if (end == std::string::npos || joined[end] != '\\')
-                    break;
-                joined.erase(end);
-                if (last >= lines.size())
-                    Parser(line, last, fileName).fail("hex data cut off");
-                joined += lines[last++];
-            }
-            Parser hex(joined, number, fileName);
-            data.data = hex.hexBytes();
-            i = last - 1;
+            m_pending = std::move(value);
+            m_hexLine = m_number;
+            m_continued.clear();
+            m_inHex = true;
+            continueHex(parser.rest());
+            return;
         } else {
             parser.fail("unknown value type");
         }
-
-        // A name given twice keeps its first spelling and its last data, as Wine does.
-        auto same = std::find_if(key->begin(), key->end(), [&](const Value& existing) {
-            return lowered(existing.name) == lowered(value.name);
-        });
-        if (same != key->end())
-            same->value = std::move(value.value);
-        else
-            key->push_back(std::move(value));
+        m_key->add(std::move(value));
     }
-    if (!header)
-        Parser({}, lines.size(), fileName).fail("empty file, not a Wine registry file");
-    for (auto& entry : file.m_keys)
-        std::stable_sort(
-            entry.second.begin(), entry.second.end(),
-            [](const Value& a, const Value& b) { return lessIgnoringCase(a.name, b.name); });
+
+    // Long hex data goes on over lines that end in a backslash.
+    void continueHex(std::string_view line) {
+        m_continued.append(line);
+        const std::size_t end = m_continued.find_last_not_of(" \t");
+        if (end != std::string::npos && m_continued[end] == '\\') {
+            m_continued.erase(end);
+            return;
+        }
+        Parser hex(m_continued, m_hexLine, m_fileName);
+        m_pending.value.data = hex.hexBytes();
+        m_continued.clear();
+        m_inHex = false;
+        m_key->add(std::move(m_pending));
+    }
+
+    const std::string& m_fileName;
+    KeyTarget m_target;
+    std::size_t m_number = 0;
+    bool m_header = false;
+    bool m_win64 = false;
+    bool m_inKey = false;
+    KeyValues* m_key = nullptr;
+    WineRegistryFile::Value m_pending;
+    bool m_inHex = false;    // in hex data whose lines end in a backslash
+    std::string m_continued; // that data so far
+    std::size_t m_hexLine = 0;
+};
+
+} // namespace
+
+WineRegistryFile WineRegistryFile::parse(std::string_view text, const std::string& fileName) {
+    std::map<std::string, KeyValues> keys;
+    RegistryLines lines(fileName, [&](const std::string& key) { return &keys[key]; });
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.line(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.end();
+    WineRegistryFile file;
+    file.m_win64 = lines.win64();
+    for (const auto& [key, values] : keys)
+        file.m_keys.emplace(key, values.sorted());
     return file;
 }
 
 std::string WineRegistryFile::keyFor32BitView(std::string_view path) const {
-    std::string result(path);
-    if (!m_win64)
-        return result;
-    const std::string key = lowered(path);
-    if (key != "software" && !startsWithIgnoringCase(key, "software\\"))
-        return result;
-    if (key == "software\\wow6432node" || startsWithIgnoringCase(key, "software\\wow6432node\\"))
-        return result;
-    return result.substr(0, 8) + "\\Wow6432Node" + result.substr(8);
+    return viewFor32Bit(path, m_win64);
 }
 
 std::optional<std::vector<WineRegistryFile::Value>>
 WineRegistryFile::values(std::string_view keyPath) const {
-    std::string key = lowered(keyPath);
-    while (!key.empty() && key.back() == '\\')
-        key.pop_back();
+    const std::string key = withoutTrailingSeparators(lowered(keyPath));
     if (const auto found = m_keys.find(key); found != m_keys.end())
         return found->second;
     // Wine leaves out keys that only hold other keys.
@@ -376,6 +454,107 @@ WineRegistryFile::values(std::string_view keyPath) const {
     const auto next = m_keys.lower_bound(below);
     if (next != m_keys.end() && next->first.compare(0, below.size(), below) == 0)
         return std::vector<Value>{};
+    return std::nullopt;
+}
+
+struct WineRegistryKeyScan::State {
+    State(std::string_view keyPath, std::string name)
+        : fileName(std::move(name)), wanted(keyPath),
+          lines(fileName, [this](const std::string& key) { return target(key); }) {}
+
+    KeyValues* target(const std::string& key) {
+        // The file's options, the arch among them, all come before its first key.
+        if (!viewKnown) {
+            wanted = withoutTrailingSeparators(lowered(viewFor32Bit(wanted, lines.win64())));
+            viewKnown = true;
+        }
+        if (key == wanted) {
+            found = true;
+            return &values;
+        }
+        if (key.size() > wanted.size() && key[wanted.size()] == '\\' &&
+            key.compare(0, wanted.size(), wanted) == 0)
+            hasSubKeys = true;
+        return nullptr;
+    }
+
+    void endLine() {
+        if (cut && lead == '[')
+            lines.failLine("key name longer than any the registry allows");
+        lines.line(line);
+        line.clear();
+        cut = false;
+        lead = 0;
+        atLineStart = true;
+    }
+
+    std::string fileName;
+    std::string wanted;
+    bool viewKnown = false;
+    bool found = false;
+    bool hasSubKeys = false;
+    KeyValues values;
+    RegistryLines lines;
+    std::string line;
+    bool atLineStart = true;
+    bool whole = false;
+    bool cut = false;
+    char lead = 0; // first character of the line that is not blank, once seen
+};
+
+WineRegistryKeyScan::WineRegistryKeyScan(std::string_view keyPath, std::string fileName)
+    : m_state(std::make_unique<State>(keyPath, std::move(fileName))) {}
+
+WineRegistryKeyScan::~WineRegistryKeyScan() = default;
+
+void WineRegistryKeyScan::feed(std::string_view piece) {
+    // A line of another key is only needed up to its first character, and a key's name up to
+    // a length that no real key reaches; only the wanted key's lines are kept whole.
+    constexpr std::size_t MaxKeyLine = 1 << 16;
+    State& s = *m_state;
+    while (!piece.empty()) {
+        const std::size_t end = piece.find('\n');
+        std::string_view part = piece.substr(0, end);
+        if (s.atLineStart) {
+            s.whole = s.lines.wantsWholeLine();
+            s.atLineStart = false;
+        }
+        if (s.whole) {
+            s.line.append(part);
+        } else if (!s.cut) {
+            if (s.lead == 0) {
+                const std::size_t first = part.find_first_not_of(" \t");
+                if (first != std::string_view::npos)
+                    s.lead = part[first];
+                if (s.lead != 0 && s.lead != '[' && s.lead != '#') {
+                    // The first character tells that the line is no key's: it is skipped.
+                    part = part.substr(0, first + 1);
+                    s.cut = true;
+                }
+            }
+            if (s.line.size() + part.size() > MaxKeyLine) {
+                part = part.substr(0, MaxKeyLine - s.line.size());
+                s.cut = true;
+            }
+            s.line.append(part);
+        }
+        if (end == std::string_view::npos)
+            return;
+        piece.remove_prefix(end + 1);
+        s.endLine();
+    }
+}
+
+std::optional<std::vector<WineRegistryFile::Value>> WineRegistryKeyScan::finish() {
+    State& s = *m_state;
+    if (!s.atLineStart)
+        s.endLine();
+    s.lines.end();
+    if (s.found)
+        return s.values.sorted();
+    // Wine leaves out keys that only hold other keys.
+    if (s.hasSubKeys)
+        return std::vector<WineRegistryFile::Value>{};
     return std::nullopt;
 }
 

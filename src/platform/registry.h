@@ -40,8 +40,8 @@ public:
 // Opens a key for reading, as a 32-bit program sees it. Null when it is absent or refused.
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey);
 
-// The registry file of a Wine prefix (system.reg), in Wine's own text format. Parsed whole
-// from text so that it can be read while Wine rewrites the file; never written.
+// The registry file of a Wine prefix (system.reg), in Wine's own text format, parsed whole
+// (the program itself reads one key with WineRegistryKeyScan); never written.
 class WineRegistryFile {
 public:
     struct Value {
@@ -67,6 +67,37 @@ private:
     bool m_win64 = false;
     std::map<std::string, std::vector<Value>> m_keys; // by lower-case path
 };
+
+// One key of a Wine registry text, found in a single pass over pieces of any size. Only the
+// wanted key's lines are parsed and kept, so the time is linear in the text and the memory
+// does not grow with it; damage elsewhere than in the file's header, its key names and the
+// wanted key does not matter.
+class WineRegistryKeyScan {
+public:
+    // keyPath as a 32-bit program names it; the file's arch decides the key read.
+    WineRegistryKeyScan(std::string_view keyPath, std::string fileName);
+    ~WineRegistryKeyScan();
+    WineRegistryKeyScan(const WineRegistryKeyScan&) = delete;
+    WineRegistryKeyScan& operator=(const WineRegistryKeyScan&) = delete;
+
+    void feed(std::string_view piece);
+    // The key's values as WineRegistryFile::values() gives them; nullopt when it is absent.
+    // Throws SystemError naming the file and the line when the text is damaged.
+    std::optional<std::vector<WineRegistryFile::Value>> finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Far above any prefix's system.reg; a larger file is refused rather than read.
+constexpr std::uint64_t MaxWineRegistrySize = std::uint64_t(256) << 20;
+
+// Linux: the values of one key of a Wine prefix's registry file (a host path), read with
+// WineRegistryKeyScan. Only a regular file is read (a FIFO or device is refused, never waited
+// on), and one larger than MaxWineRegistrySize is refused. Throws SystemError naming the file.
+std::optional<std::vector<WineRegistryFile::Value>>
+readWineRegistryKey(const std::string& registryFile, std::string_view keyPath);
 
 // String values as a program reading them with the "A" functions gets them: UTF-16LE turned
 // into 8-bit text (UTF-8, the file names' encoding on Linux). Other types are unchanged.

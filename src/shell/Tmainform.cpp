@@ -4,6 +4,7 @@
 
 #include "widgets/Guarded.h"
 
+#include "about/CreditsScroll.h"
 #include "about/Taboutform.h"
 #include "core/AppControl.h"
 #include "core/Globals.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <utility>
@@ -414,6 +416,8 @@ void Tmainform::restoreimgClick() {
 }
 
 void Tmainform::aboutimgClick() {
+    // Every opening starts the credits from the bottom of their viewport.
+    aboutform->Memo1->move(aboutform->Memo1->x(), about::CreditsStartTop);
     aboutform->exec();
 }
 

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace torvex;
 
@@ -61,6 +62,8 @@ private slots:
     void damagedRegistryEndsTheSearch();
     void missingRegistryGoesOnToTheFile_data();
     void missingRegistryGoesOnToTheFile();
+    void hostileFilesAreRefusedByName_data();
+    void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
 };
 
@@ -272,6 +275,73 @@ void GameDirSearchTest::missingRegistryGoesOnToTheFile() {
     QCOMPARE(GameDirFound, !levelDir.isEmpty());
     QCOMPARE(view.refreshed, levelDir.isEmpty() ? QStringList() : QStringList{levelDir});
     QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
+}
+
+// A file we read but do not own that is no plain file, or far too big, is reported with its name
+// at once: nothing blocks, nothing large is read, and the search ends unfound.
+void GameDirSearchTest::hostileFilesAreRefusedByName_data() {
+    QTest::addColumn<QString>("file"); // below the prefix
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("registry is a FIFO") << "system.reg"
+                                        << "fifo"
+                                        << "pipe, device or socket";
+    QTest::newRow("registry is a folder") << "system.reg"
+                                          << "folder"
+                                          << "folder";
+    QTest::newRow("registry links to /dev/zero") << "system.reg"
+                                                 << "zero"
+                                                 << "pipe, device or socket";
+    QTest::newRow("registry over the size bound") << "system.reg"
+                                                  << "sparse"
+                                                  << "256 MiB";
+    QTest::newRow("configuration file is a FIFO") << ConfigFile << "fifo"
+                                                  << "pipe, device or socket";
+    QTest::newRow("configuration file is a folder") << ConfigFile << "folder"
+                                                    << "folder";
+    QTest::newRow("configuration file links to /dev/zero") << ConfigFile << "zero"
+                                                           << "pipe, device or socket";
+    QTest::newRow("first line longer than any path") << ConfigFile << "long line"
+                                                     << "32767";
+}
+
+void GameDirSearchTest::hostileFilesAreRefusedByName() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    test::GamePrefix prefix;
+    const QString path = prefix.path(file);
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == "folder") {
+        prefix.mkdir(file);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "sparse") {
+        prefix.setGameKey("\"Path\"=\"C:\\\\Games\\\\AvP\"\n");
+        QFile reg(path);
+        QVERIFY(reg.open(QIODevice::ReadWrite));
+        QVERIFY(reg.resize(qint64(257) << 20));
+    } else {
+        prefix.write(file, QByteArray(32768, 'x') + "\r\n");
+    }
+    test::ScriptedMessages boxes;
+    if (file == ConfigFile)
+        boxes.expect(BoxKind::Plain, NoRegistry);
+    RecordingView view;
+    try {
+        gamedir::searchGameDir(view);
+        QFAIL("a hostile file was taken");
+    } catch (const platform::SystemError& error) {
+        const QString text = QString::fromUtf8(error.what());
+        const QString name = file == ConfigFile ? "C:\\windows\\Morvaneutil.cfg" : path;
+        QVERIFY2(text.contains(name) && text.contains(reason), error.what());
+    }
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(!GameDirFound);
+    QVERIFY(view.refreshed.isEmpty());
+    QCOMPARE(view.asked, 0);
 }
 
 // The prefix that ./run.sh makes when none is set: the search finds every level file in it.

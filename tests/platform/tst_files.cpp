@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace torvex::platform;
 using Names = std::vector<std::string>;
@@ -54,6 +56,11 @@ private slots:
     void readLinesSplitsAtEveryBreak_data();
     void readLinesSplitsAtEveryBreak();
     void readAndWriteWholeFiles();
+    void readsRefuseWhatIsNoPlainFile_data();
+    void readsRefuseWhatIsNoPlainFile();
+    void firstLine_data();
+    void firstLine();
+    void firstLineIsReadNoFurther();
     void deleteAndCreate();
 
     void copyReplacesTheWholeFile_data();
@@ -195,6 +202,106 @@ void FilesTest::readAndWriteWholeFiles() {
     QVERIFY_THROWS_EXCEPTION(SystemError, readFile(join(dir, "missing.cfg")));
     QVERIFY_THROWS_EXCEPTION(SystemError, readFile(dir.path().toStdString()));
     QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(dir, "gone\\x.cfg"), "x"));
+}
+
+void FilesTest::readsRefuseWhatIsNoPlainFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO without a writer") << "fifo"
+                                           << "pipe, device or socket";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "pipe, device or socket";
+    QTest::newRow("link to a FIFO") << "link to fifo"
+                                    << "pipe, device or socket";
+}
+
+// Nothing waits for a writer, nothing reads a device, and the message names the file.
+void FilesTest::readsRefuseWhatIsNoPlainFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Morvaneutil.cfg");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("Morvaneutil.cfg"));
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
+        QVERIFY(QFile::link(dir.filePath("fifo"), path));
+    }
+    const std::string name = join(dir, "Morvaneutil.cfg");
+    const std::vector<std::function<void()>> reads{
+        [&] { readFile(name); }, [&] { readLines(name); }, [&] { readFirstLine(name, 260); }};
+    for (const auto& read : reads) {
+        try {
+            read();
+            QFAIL("read what is no plain file");
+        } catch (const SystemError& error) {
+            const QString text = QString::fromUtf8(error.what());
+            QVERIFY2(text.contains(QString::fromStdString(name)) && text.contains(reason),
+                     error.what());
+        }
+    }
+}
+
+void FilesTest::firstLine_data() {
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("line");       // null: nullopt
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("CR LF") << QByteArray("C:\\AvP\\\r\nD:\\\r\n") << "C:\\AvP\\" << false;
+    QTest::newRow("CR") << QByteArray("C:\\AvP \rD:\\") << "C:\\AvP " << false;
+    QTest::newRow("LF") << QByteArray("a\nb") << "a" << false;
+    QTest::newRow("no line end") << QByteArray("E:\\AvP\\") << "E:\\AvP\\" << false;
+    QTest::newRow("empty file") << QByteArray("") << "" << false;
+    QTest::newRow("empty line 1") << QByteArray("\r\nC:\\") << "" << false;
+    QTest::newRow("no file") << QByteArray() << QString() << false;
+    QTest::newRow("as long as allowed") << QByteArray(300, 'x') + "\r\n"
+                                        << QString(300, 'x') << false;
+    QTest::newRow("longer than allowed, then a break") << QByteArray(301, 'x') + "\r\n"
+                                                       << QString() << true;
+    QTest::newRow("longer than allowed, no break") << QByteArray(5000, '\0') << QString() << true;
+}
+
+void FilesTest::firstLine() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, line);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    if (!content.isNull())
+        put(dir.filePath("Morvaneutil.cfg"), content);
+    try {
+        const auto first = readFirstLine(join(dir, "Morvaneutil.cfg"), 300);
+        QVERIFY(!refused);
+        QCOMPARE(first.has_value(), !line.isNull());
+        if (first)
+            QCOMPARE(QString::fromStdString(*first), line);
+    } catch (const SystemError& error) {
+        QVERIFY2(refused, error.what());
+        QVERIFY2(QString(error.what()).contains("longer than 300"), error.what());
+    }
+}
+
+// Each read of the file is a counted step: a fault armed on the second read shows whether the
+// reader went past the first line's end.
+void FilesTest::firstLineIsReadNoFurther() {
+    QTemporaryDir dir;
+    put(dir.filePath("Morvaneutil.cfg"), "C:\\AvP\\\r\n" + QByteArray(4 << 20, '\n'));
+    const std::string name = join(dir, "Morvaneutil.cfg");
+    {
+        const ScopedFault fault(4, EIO); // look, open, first read, second read
+        QCOMPARE(readFirstLine(name, MaxWindowsPath), std::optional<std::string>("C:\\AvP\\"));
+        QVERIFY(!FaultInjection::fired());
+    }
+    {
+        const ScopedFault fault(4, EIO);
+        QVERIFY_THROWS_EXCEPTION(SystemError, readFile(name));
+        QVERIFY(FaultInjection::fired());
+    }
+    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(name, 1 << 20));
 }
 
 void FilesTest::deleteAndCreate() {

@@ -51,6 +51,10 @@ private slots:
     void thirtyTwoBitView();
     void damagedFileNamesTheLine_data();
     void damagedFileNamesTheLine();
+    void scanReadsWhatTheWholeParseReads_data();
+    void scanReadsWhatTheWholeParseReads();
+    void scanLooksOnlyAtTheWantedKey();
+    void manyValuesAndRepeatedNames();
     void openReadsThePrefix();
     void openWithoutPrefixNamesIt();
     void openDamagedFileThrows();
@@ -189,6 +193,122 @@ void WineRegistryTest::damagedFileNamesTheLine() {
         QFAIL("a damaged file was accepted");
     } catch (const SystemError& error) {
         QVERIFY2(QString(error.what()).startsWith(where), error.what());
+    }
+}
+
+// The one-key scan, fed in pieces of every size, gives what the whole-file parse gives for the
+// key: the same values, the same absence, the same error.
+void WineRegistryTest::scanReadsWhatTheWholeParseReads_data() {
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray h = "WINE REGISTRY Version 2\r\n;; All keys relative to \\\\Machine\r\n\r\n";
+    const QByteArray key = "[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n";
+    const QByteArray key32 =
+        "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1\n";
+    QTest::newRow("key among others")
+        << h + "[Software\\\\A] 1\n\"x\"=\"1\"\n" + key +
+               "\"Path\"=\"C:\\\\AvP\"\n@=\"d\"\n\"b\"=hex:01,\\\n  02\n\n[Software\\\\B] 2\n";
+    QTest::newRow("win64 view") << h + "#arch=win64\n\n" + key + "\"Path\"=\"64\"\n" + key32 +
+                                       "\"Path\"=\"32\"\n";
+    QTest::newRow("only subkeys") << h + "[Software\\\\Fox Interactive\\\\Aliens versus "
+                                         "Predator\\\\Sub] 1\n\"x\"=\"1\"\n";
+    QTest::newRow("absent") << h + "[Software\\\\Fox Interactive\\\\Aliens versus Predator 2] "
+                                   "1\n\"x\"=\"1\"\n";
+    QTest::newRow("key given twice")
+        << h + key + "\"a\"=\"1\"\n" + key + "\"A\"=\"2\"\n\"b\"=\"3\"\n";
+    QTest::newRow("no line break at the end") << h + key + "\"Path\"=dword:00000001";
+    QTest::newRow("hex cut at the end") << h + key + "\"v\"=hex:01,\\\n";
+    QTest::newRow("damaged value of the key") << h + key + "\"v\"=qword:1\n";
+    QTest::newRow("cut in the key name") << h + "[Software\\\\Fox";
+    QTest::newRow("no header") << QByteArray("REGEDIT4\n") + key;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("value before any key") << h + "\"v\"=\"x\"\n" + key;
+}
+
+void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
+    QFETCH(QByteArray, text);
+    std::optional<std::vector<WineRegistryFile::Value>> expected;
+    std::string expectedError;
+    try {
+        const WineRegistryFile file = WineRegistryFile::parse(text.toStdString(), "system.reg");
+        expected = file.values(file.keyFor32BitView(GameKey));
+    } catch (const SystemError& error) {
+        expectedError = error.what();
+    }
+    for (const qsizetype size : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64),
+                                 std::max<qsizetype>(text.size(), 1)}) {
+        const QString where = QString("pieces of %1").arg(size);
+        WineRegistryKeyScan scan(GameKey, "system.reg");
+        try {
+            for (qsizetype at = 0; at < text.size(); at += size)
+                scan.feed(std::string_view(text.constData() + at,
+                                           std::size_t(std::min(size, text.size() - at))));
+            const auto values = scan.finish();
+            QVERIFY2(expectedError.empty(), qPrintable(where + ": no error"));
+            QCOMPARE(values.has_value(), expected.has_value());
+            if (!values)
+                continue;
+            QCOMPARE(values->size(), expected->size());
+            for (std::size_t i = 0; i < values->size(); ++i) {
+                QCOMPARE(values->at(i).name, expected->at(i).name);
+                QCOMPARE(values->at(i).value.type, expected->at(i).value.type);
+                QCOMPARE(values->at(i).value.data, expected->at(i).value.data);
+            }
+        } catch (const SystemError& error) {
+            QVERIFY2(!expectedError.empty(), qPrintable(where + ": " + error.what()));
+            QCOMPARE(std::string(error.what()), expectedError);
+        }
+    }
+}
+
+// Damage and size elsewhere in the file do not matter to the one key read, except in key names,
+// which the scan must read to know where the key is.
+void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
+    const std::string h = "WINE REGISTRY Version 2\n\n";
+    const std::string key = "[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n";
+    const std::string other = "[Software\\\\Other] 1\n\"x\"=qword:bad\n\x01garbage\n\"v\"=\"" +
+                              std::string(3 << 20, 'a') + "\"\n";
+    WineRegistryKeyScan scan(GameKey, "system.reg");
+    scan.feed(h + other + key + "\"Path\"=\"C:\\\\AvP\"\n" + other);
+    const auto values = scan.finish();
+    QVERIFY(values);
+    QCOMPARE(values->size(), std::size_t(1));
+    QCOMPARE(*registryText(narrowRegistryValue(values->at(0).value)), std::string("C:\\AvP"));
+
+    WineRegistryKeyScan longName(GameKey, "system.reg");
+    try {
+        longName.feed(h + "[Software\\\\" + std::string(1 << 17, 'k') + "] 1\n" + key);
+        longName.finish();
+        QFAIL("a key name of 128 KiB was read");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).startsWith("system.reg, line 3"), error.what());
+    }
+}
+
+// Many values with names repeated in other cases: the first spelling, the last data, sorted.
+void WineRegistryTest::manyValuesAndRepeatedNames() {
+    std::string text = "WINE REGISTRY Version 2\n\n[Software\\\\Fox Interactive\\\\Aliens versus "
+                       "Predator] 1\n";
+    const int count = 3000;
+    for (int i = count - 1; i >= 0; --i)
+        text += "\"Name" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+    for (int i = 0; i < count; i += 3)
+        text += "\"NAME" + std::to_string(i) + "\"=\"again\"\n";
+    for (int scanned = 0; scanned < 2; ++scanned) {
+        std::optional<std::vector<WineRegistryFile::Value>> values;
+        if (scanned) {
+            WineRegistryKeyScan scan(GameKey, "system.reg");
+            scan.feed(text);
+            values = scan.finish();
+        } else {
+            values = WineRegistryFile::parse(text, "system.reg").values(GameKey);
+        }
+        QVERIFY(values);
+        QCOMPARE(values->size(), std::size_t(count));
+        QCOMPARE(values->front().name, std::string("Name0"));
+        QCOMPARE(registryText(narrowRegistryValue(values->front().value)), std::string("again"));
+        QCOMPARE(values->at(1).name, std::string("Name1"));
+        QCOMPARE(values->at(1).value.type, std::uint32_t(RegistryType::Dword));
+        QCOMPARE(values->back().name, std::string("Name999"));
     }
 }
 

@@ -4,9 +4,12 @@
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/posix/ReadFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -257,6 +260,54 @@ bool isType(int dirFd, const dirent& entry, mode_t type) {
 
 } // namespace
 
+void posix::readRegularFile(const std::string& host, const std::string& what, std::uint64_t maxSize,
+                            const std::function<bool(std::string_view)>& piece) {
+    const auto fail = [&](const std::string& reason) { throw SystemError(what + ": " + reason); };
+    const auto notRegular = [&](mode_t mode) {
+        fail(S_ISDIR(mode) ? "it is a folder, not a file"
+                           : "it is not a plain file but a pipe, device or socket");
+    };
+    const auto tooLarge = [&] {
+        fail("it is over " + std::to_string(maxSize >> 20) +
+             " MiB, far more than such a file holds");
+    };
+    // Looked at before it is opened: opening a FIFO for reading waits for a writer, and opening
+    // a device can act on it.
+    struct stat st;
+    if (injected() || ::stat(host.c_str(), &st) != 0)
+        fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        notRegular(st.st_mode);
+    // Non-blocking, in case it was swapped for a FIFO in between; fstat then tells.
+    const Fd in(openPath(host, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!in || ::fstat(in.get(), &st) != 0)
+        fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        notRegular(st.st_mode);
+    if (std::uint64_t(st.st_size) > maxSize)
+        tooLarge();
+    std::uint64_t total = 0;
+    std::vector<char> buffer(std::size_t(1) << 18);
+    for (;;) {
+        if (injected())
+            fail(std::strerror(errno));
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(std::strerror(errno));
+        }
+        if (n == 0)
+            return;
+        // A file that grows while it is read is held to the same bound.
+        total += std::uint64_t(n);
+        if (total > maxSize)
+            tooLarge();
+        if (!piece(std::string_view(buffer.data(), std::size_t(n))))
+            return;
+    }
+}
+
 bool fileExists(const std::string& path) {
     struct stat st;
     return statPath(path, st) && S_ISREG(st.st_mode);
@@ -315,29 +366,37 @@ bool createDirectory(const std::string& path) {
     return !injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0;
 }
 
-std::string readFile(const std::string& path) {
-    const Fd in(openPath(hostPath(path), O_RDONLY));
-    if (!in)
-        throwSystemError(errno);
+std::string readFile(const std::string& path, std::uint64_t maxSize) {
     std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        if (injected())
-            throwSystemError(errno);
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwSystemError(errno);
-        }
-        if (n == 0)
-            return content;
-        content.append(buffer, std::size_t(n));
-    }
+    posix::readRegularFile(hostPath(path), "Cannot read " + path, maxSize,
+                           [&](std::string_view piece) {
+                               content.append(piece);
+                               return true;
+                           });
+    return content;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-    return splitLines(readFile(path));
+std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSize) {
+    return splitLines(readFile(path, maxSize));
+}
+
+std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength) {
+    const std::string host = hostPath(path);
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 && errno == ENOENT)
+        return std::nullopt;
+    std::string line;
+    bool tooLong = false;
+    posix::readRegularFile(host, "Cannot read " + path, UINT64_MAX, [&](std::string_view piece) {
+        const std::size_t end = piece.find_first_of("\r\n");
+        line.append(piece.substr(0, std::min(end, maxLength + 1 - line.size())));
+        tooLong = line.size() > maxLength;
+        return end == std::string_view::npos && !tooLong;
+    });
+    if (tooLong)
+        throw SystemError("Cannot read " + path + ": its first line is longer than " +
+                          std::to_string(maxLength) + " characters, which no folder name is");
+    return line;
 }
 
 void writeFile(const std::string& path, const std::string& content) {

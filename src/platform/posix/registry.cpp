@@ -3,11 +3,10 @@
 
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/posix/ReadFile.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 namespace torvex::platform {
 
@@ -35,32 +34,28 @@ private:
     std::vector<WineRegistryFile::Value> m_values;
 };
 
-// The file's text; nullopt when there is no file to read or it may not be read, which to a
-// program asking for a key is the key not opening.
-std::optional<std::string> readWhole(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM)
-            return std::nullopt;
-        throw SystemError("Cannot read the registry of the Wine prefix, " + fileName + ": " +
-                          std::strerror(errno));
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw SystemError("Cannot read the registry of the Wine prefix, " + fileName);
-    return text;
-}
-
 } // namespace
 
+std::optional<std::vector<WineRegistryFile::Value>>
+readWineRegistryKey(const std::string& registryFile, std::string_view keyPath) {
+    WineRegistryKeyScan scan(keyPath, registryFile);
+    posix::readRegularFile(registryFile,
+                           "Cannot read the registry of the Wine prefix, " + registryFile,
+                           MaxWineRegistrySize, [&](std::string_view piece) {
+                               scan.feed(piece);
+                               return true;
+                           });
+    return scan.finish();
+}
+
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
-    // No prefix, or no registry in it: the key is not there, and the search goes on.
+    // No prefix, no registry in it, or one we may not read: to a program asking for the key,
+    // the key does not open, and the search goes on.
     const std::string fileName = winePrefix() + "/system.reg";
-    const std::optional<std::string> text = readWhole(fileName);
-    if (!text)
+    if (::access(fileName.c_str(), R_OK) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
         return nullptr;
-    const WineRegistryFile file = WineRegistryFile::parse(*text, fileName);
-    auto values = file.values(file.keyFor32BitView(subKey));
+    auto values = readWineRegistryKey(fileName, subKey);
     if (!values)
         return nullptr;
     return std::make_unique<PrefixKey>(std::move(*values));

@@ -8,6 +8,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
 namespace torvex::platform {
 
 namespace {
@@ -179,6 +185,51 @@ DWORD attributesOf(const std::string& path) {
     return ::GetFileAttributesW(hostWide(path).c_str());
 }
 
+// Reads a file we do not own in pieces until `piece` returns false or the file ends; only a
+// file on disk is read, never a folder, pipe or device.
+void readRegularFile(const std::string& path, std::uint64_t maxSize,
+                     const std::function<bool(std::string_view)>& piece) {
+    const auto fail = [&](const std::string& reason) {
+        throw SystemError("Cannot read " + path + ": " + reason);
+    };
+    const DWORD attributes = attributesOf(path);
+    if (injected() || attributes == INVALID_FILE_ATTRIBUTES)
+        fail(systemReason(::GetLastError()));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        fail("it is a folder, not a file");
+    Handle file(::CreateFileW(hostWide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        fail(systemReason(::GetLastError()));
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        fail("it is not a plain file but a pipe, device or socket");
+    LARGE_INTEGER size;
+    const auto tooLarge = [&] {
+        fail("it is over " + std::to_string(maxSize >> 20) +
+             " MiB, far more than such a file holds");
+    };
+    if (!::GetFileSizeEx(file.get(), &size))
+        fail(systemReason(::GetLastError()));
+    if (std::uint64_t(size.QuadPart) > maxSize)
+        tooLarge();
+    std::uint64_t total = 0;
+    std::vector<char> buffer(std::size_t(1) << 18);
+    for (;;) {
+        DWORD read = 0;
+        if (injected() ||
+            !::ReadFile(file.get(), buffer.data(), DWORD(buffer.size()), &read, nullptr))
+            fail(systemReason(::GetLastError()));
+        if (read == 0)
+            return;
+        total += read;
+        if (total > maxSize)
+            tooLarge();
+        if (!piece(std::string_view(buffer.data(), read)))
+            return;
+    }
+}
+
 } // namespace
 
 bool fileExists(const std::string& path) {
@@ -245,27 +296,36 @@ bool createDirectory(const std::string& path) {
     return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
 }
 
-std::string readFile(const std::string& path) {
-    if (injected())
-        throwLastError();
-    Handle file(::CreateFileW(hostWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        throwLastError();
+std::string readFile(const std::string& path, std::uint64_t maxSize) {
     std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        DWORD read = 0;
-        if (injected() || !::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
-            throwLastError();
-        if (read == 0)
-            return content;
-        content.append(buffer, read);
-    }
+    readRegularFile(path, maxSize, [&](std::string_view piece) {
+        content.append(piece);
+        return true;
+    });
+    return content;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-    return splitLines(readFile(path));
+std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSize) {
+    return splitLines(readFile(path, maxSize));
+}
+
+std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength) {
+    const DWORD attributes = attributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES &&
+        (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND))
+        return std::nullopt;
+    std::string line;
+    bool tooLong = false;
+    readRegularFile(path, UINT64_MAX, [&](std::string_view piece) {
+        const std::size_t end = piece.find_first_of("\r\n");
+        line.append(piece.substr(0, std::min(end, maxLength + 1 - line.size())));
+        tooLong = line.size() > maxLength;
+        return end == std::string_view::npos && !tooLong;
+    });
+    if (tooLong)
+        throw SystemError("Cannot read " + path + ": its first line is longer than " +
+                          std::to_string(maxLength) + " characters, which no folder name is");
+    return line;
 }
 
 void writeFile(const std::string& path, const std::string& content) {
