@@ -48,6 +48,8 @@ void createWindows() {
 }
 
 void connectWindows() {
+    if (skinform != nullptr)
+        skinform->setSkinnedWindow(mainform);
     avpdirdlg->showBackupsOf = [](const std::string& levelDir) {
         mainform->showBackupsOf(levelDir);
     };

@@ -1,9 +1,11 @@
 #include "SkinStartup.h"
 
-// Filled in with skin loading; until then the window keeps its built-in pictures.
+#include "SkinLoader.h"
 
 namespace torvex::skin {
 
-void startupSkinStep(QWidget&) {}
+void startupSkinStep(QWidget& mainWindow) {
+    startupSkinStep(mainWindow, platform::programFiles());
+}
 
 } // namespace torvex::skin

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace torvex::skin {
 
+// For the running program's own files.
 void startupSkinStep(QWidget& mainWindow);
 
 } // namespace torvex::skin

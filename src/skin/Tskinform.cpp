@@ -1,11 +1,298 @@
 #include "Tskinform.h"
 
+#include "SkinChoice.h"
+#include "SkinConfig.h"
+#include "SkinFiles.h"
+#include "SkinLoader.h"
+#include "core/Error.h"
+#include "core/Globals.h"
+#include "core/Links.h"
+#include "core/Messages.h"
+#include "platform/ProgramFiles.h"
+#include "platform/SystemError.h"
+#include "platform/files.h"
+#include "platform/shellopen.h"
+#include "widgets/Guarded.h"
+#include "widgets/PictureBox.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
 namespace torvex {
 
 Tskinform* skinform = nullptr;
 
-Tskinform::Tskinform(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Skins");
+namespace {
+
+QString text(const std::string& bytes) {
+    return QString::fromLocal8Bit(bytes.c_str(), qsizetype(bytes.size()));
+}
+
+QListWidgetItem* addRow(QListWidget* list, const QString& row, int height) {
+    auto* item = new QListWidgetItem(row, list);
+    item->setSizeHint(QSize(0, height));
+    return item;
+}
+
+// Folder entries keep their name's own bytes beside the shown text, which cannot hold every
+// name a Linux file system allows.
+constexpr int EntryBytes = Qt::UserRole;
+
+void addEntry(QListWidget* list, const std::string& entry, int height) {
+    QListWidgetItem* item = addRow(list, text(entry), height);
+    item->setData(EntryBytes, QByteArray::fromStdString(entry));
+}
+
+std::string entryOf(const QListWidgetItem* item) {
+    return item->data(EntryBytes).toByteArray().toStdString();
+}
+
+// A list that only displays: no border, the button face behind it, its own text colour, kept
+// when the group around it is disabled.
+QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt::GlobalColor ink) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(place);
+    list->setFrameShape(QFrame::NoFrame);
+    QFont font("Times New Roman");
+    font.setPixelSize(16);
+    list->setFont(font);
+    QPalette palette = list->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
+        palette.setColor(group, QPalette::Text, ink);
+    }
+    list->setPalette(palette);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long value is cut at the list's edge, as the rows were designed, not shortened to "...".
+    list->setTextElideMode(Qt::ElideNone);
+    return list;
+}
+
+constexpr int SkinRowHeight = 13;
+constexpr int DataRowHeight = 19;
+
+} // namespace
+
+Tskinform::Services Tskinform::Services::standard() {
+    Services services;
+    services.folder = platform::programFiles().writable;
+    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    return services;
+}
+
+Tskinform::Tskinform(QWidget* parent) : Tskinform(Services::standard(), parent) {}
+
+Tskinform::Tskinform(Services services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
+    setObjectName("skinform");
+    setWindowTitle("skinform");
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    // Outer size 435 x 280 with a sizeable frame: the client area inside a Windows frame.
+    resize(427, 253);
+    move(200, 108);
+
+    GroupBox1 = new QGroupBox("Skins:", this);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(8, 8, 409, 209);
+
+    skinlist = new QListWidget(GroupBox1);
+    skinlist->setObjectName("skinlist");
+    skinlist->setGeometry(8, 24, 105, 145);
+    skinlist->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    preview = new QPushButton("Preview", GroupBox1);
+    preview->setObjectName("preview");
+    preview->setGeometry(8, 176, 105, 25);
+    preview->setEnabled(false);
+    Button1 = new QPushButton("Get New Skins", GroupBox1);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(120, 176, 97, 25);
+
+    GroupBox2 = new QGroupBox("Selected Skin Properties:", GroupBox1);
+    GroupBox2->setObjectName("GroupBox2");
+    GroupBox2->setGeometry(120, 16, 281, 153);
+    GroupBox2->setEnabled(false);
+    ListBox2 = makeDisplayList(GroupBox2, "ListBox2", QRect(8, 24, 81, 121), Qt::black);
+    for (const char* row : {"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"})
+        addRow(ListBox2, row, DataRowHeight);
+    skindata = makeDisplayList(GroupBox2, "skindata", QRect(96, 24, 177, 121), Qt::red);
+    for (const char* row : {"Default", "Guy Who Created Skin", "His Email, or Not Specified",
+                            links::HomePage, "The Default Skin!"})
+        addRow(skindata, row, DataRowHeight);
+
+    skindirlist = new QListWidget(GroupBox1);
+    skindirlist->setObjectName("skindirlist");
+    skindirlist->setGeometry(208, 120, 57, 33);
+    skindirlist->hide();
+
+    Button4 = new QPushButton("&OK", this);
+    Button4->setObjectName("Button4");
+    Button4->setGeometry(264, 224, 75, 25);
+    Button5 = new QPushButton("&Cancel", this);
+    Button5->setObjectName("Button5");
+    Button5->setGeometry(344, 224, 75, 25);
+
+    // Mouse and arrow keys alike, once the entry is selected; the dialog's own selections
+    // block the signal.
+    connect(skinlist, &QListWidget::itemSelectionChanged, this,
+            guarded(this, &Tskinform::skinlistClick));
+    connect(preview, &QPushButton::clicked, this, guarded(this, &Tskinform::previewClick));
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &Tskinform::Button1Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(this, &Tskinform::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(this, &Tskinform::Button5Click));
+}
+
+std::string Tskinform::skinFolder() const {
+    return skin::SkinPlaces(m_services.folder).skinFolder(CurrentSkin);
+}
+
+int Tskinform::selectedRow() const {
+    const int row = skinlist->currentRow();
+    return row >= 0 && skinlist->item(row)->isSelected() ? row : -1;
+}
+
+void Tskinform::selectRow(int row) {
+    const QSignalBlocker quiet(skinlist);
+    if (row < 0) {
+        skinlist->setCurrentRow(-1);
+        skinlist->clearSelection();
+    } else {
+        skinlist->setCurrentRow(row);
+    }
+}
+
+void Tskinform::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        guarded(this, &Tskinform::FormShow)();
+}
+
+void Tskinform::FormShow() {
+    {
+        const QSignalBlocker quiet(skinlist);
+        skinlist->clear();
+    }
+    const std::string folder = skin::SkinPlaces(m_services.folder).skinsFolder();
+    if (folder != m_listedFolder) {
+        // Read once per run; a skins folder that cannot be read lists nothing and is tried
+        // again at the next showing.
+        skindirlist->clear();
+        try {
+            const auto entries = skin::folderListEntries(platform::listDirectories(folder));
+            for (const std::string& entry : entries)
+                addEntry(skindirlist, entry, SkinRowHeight);
+            m_listedFolder = folder;
+            platform::changeDirectory(folder);
+        } catch (const platform::SystemError&) {
+        }
+    }
+    std::vector<std::string> folderEntries;
+    for (int i = 0; i < skindirlist->count(); ++i)
+        folderEntries.push_back(entryOf(skindirlist->item(i)));
+    const std::vector<std::string> entries = skin::skinEntries(folderEntries);
+    {
+        const QSignalBlocker quiet(skinlist);
+        for (const std::string& entry : entries)
+            addEntry(skinlist, entry, SkinRowHeight);
+    }
+
+    m_shownSkin = CurrentSkin;
+    keepShownPictures();
+    const int found = skin::preselectedEntry(entries, DefaultSkinActive, CurrentSkin);
+    selectRow(found);
+    SavedSkinIndex = found;
+    if (found < 0)
+        showMessage("Skin Loading Error..Check cfg files and dirs");
+    else
+        skinlistClick();
+}
+
+void Tskinform::skinlistClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    CurrentSkin = skin::skinNameOf(entryOf(skinlist->item(row)));
+    const std::string config = skin::joinPath(skinFolder(), "skin.cfg");
+    if (!platform::fileExists(config)) {
+        showMessage("Skin.cfg in that dir not found or incorrect!");
+        skindata->clear();
+        addRow(skindata, "SKIN FILE ERROR", DataRowHeight);
+        preview->setEnabled(false);
+        return;
+    }
+    const std::vector<std::string> lines = skin::dataLines(
+        skin::readSkinText(config, skin::MaxSkinConfigBytes), skin::DescriptionLines);
+    skindata->clear();
+    for (std::size_t i = 0; i < std::size_t(skin::DescriptionLines); ++i) {
+        if (i >= lines.size())
+            throw Error("Cannot read skin " + skinFolder() + ": skin.cfg has no data line " +
+                        std::to_string(i + 1));
+        addRow(skindata, text(lines[i]), DataRowHeight);
+    }
+    preview->setEnabled(true);
+}
+
+void Tskinform::applySkin() {
+    if (m_window == nullptr)
+        throw Error("No window to apply the skin to");
+    skin::LoadSkin(*m_window, skinFolder());
+}
+
+void Tskinform::previewClick() {
+    applySkin();
+}
+
+void Tskinform::Button1Click() {
+    const std::string page = std::string(links::HomePage) + links::SkinsPath;
+    if (m_services.shellOpen(page) <= 32)
+        showMessage("System Not Setup To Run URL Commands");
+}
+
+void Tskinform::Button4Click() {
+    if (preview->isEnabled()) {
+        applySkin();
+        platform::writeFile(skin::SkinPlaces(m_services.folder).currentSkinFile(),
+                            skin::currentSkinText(CurrentSkin));
+    }
+    accept();
+}
+
+void Tskinform::Button5Click() {
+    if (SavedSkinIndex < 0) {
+        // Nothing was selected when the dialog was shown: go back to what was current then,
+        // and to the pictures the window showed.
+        selectRow(-1);
+        CurrentSkin = m_shownSkin;
+        putBackShownPictures();
+        reject();
+        return;
+    }
+    selectRow(SavedSkinIndex);
+    skinlistClick();
+    if (preview->isEnabled())
+        applySkin();
+    reject();
+}
+
+void Tskinform::keepShownPictures() {
+    m_shownPictures.clear();
+    if (m_window == nullptr)
+        return;
+    for (const skin::PictureSlot& slot : skin::pictureSlots())
+        for (const char* name : slot.controls)
+            if (auto* box = m_window->findChild<PictureBox*>(name))
+                m_shownPictures.emplace_back(box, box->picture());
+}
+
+void Tskinform::putBackShownPictures() {
+    for (const auto& [box, picture] : m_shownPictures)
+        box->setPicture(picture);
 }
 
 } // namespace torvex

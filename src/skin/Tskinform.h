@@ -1,13 +1,80 @@
 #pragma once
+// The skin chooser: lists the skin folders, shows the selected skin's description, previews a
+// skin on the main window, makes it current (OK) or goes back to the skin selected when the
+// dialog was shown (Cancel).
 
 #include <QDialog>
+#include <QPixmap>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
 
 namespace torvex {
+
+class PictureBox;
 
 class Tskinform : public QDialog {
     Q_OBJECT
 public:
+    // What the dialog asks of the rest of the program; tests replace the shell.
+    struct Services {
+        std::string folder; // the program's writable folder, with its trailing separator
+        std::function<int(const std::string&)> shellOpen;
+        static Services standard();
+    };
+
     explicit Tskinform(QWidget* parent = nullptr);
+    explicit Tskinform(Services services, QWidget* parent = nullptr);
+
+    // The main window, which skins are applied to.
+    void setSkinnedWindow(QWidget* window) { m_window = window; }
+
+    // Controls.
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* skinlist = nullptr;
+    QPushButton* preview = nullptr;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QListWidget* skindata = nullptr;
+    QListWidget* skindirlist = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+
+    // The list index selected when the dialog was last shown; -1 for none.
+    int SavedSkinIndex = 0;
+
+    // Handlers.
+    void FormShow();
+    void skinlistClick();
+    void previewClick();
+    void Button1Click();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::string skinFolder() const;
+    void applySkin();
+    void selectRow(int row);
+    int selectedRow() const;
+    void keepShownPictures();
+    void putBackShownPictures();
+
+    Services m_services;
+    QWidget* m_window = nullptr;
+    std::string m_listedFolder; // the folder the hidden folder list has read
+    // What Cancel goes back to when nothing was selected at show time.
+    std::string m_shownSkin;
+    std::vector<std::pair<PictureBox*, QPixmap>> m_shownPictures;
 };
 
 extern Tskinform* skinform;

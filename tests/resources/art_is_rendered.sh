@@ -7,7 +7,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$root/tools/art/render.sh" "$tmp"
 status=0
-for dir in pictures icons; do
+skins=$(cd "$tmp" && find skins -mindepth 1 -maxdepth 1 -type d | sort)
+for dir in pictures icons $skins; do
   for made in "$tmp/$dir"/*; do
     name=$(basename "$made")
     if ! cmp -s "$made" "$root/resources/$dir/$name"; then
@@ -16,8 +17,13 @@ for dir in pictures icons; do
     fi
   done
   for kept in "$root/resources/$dir"/*; do
+    case "$kept" in */skin.cfg) continue ;; esac
     [ -e "$tmp/$dir/$(basename "$kept")" ] || { echo "resources/$dir/$(basename "$kept") has no source" >&2; status=1; }
   done
+done
+# A shipped skin folder without a source folder.
+for kept in "$root/resources/skins"/*; do
+  [ -d "$tmp/skins/$(basename "$kept")" ] || { echo "resources/skins/$(basename "$kept") has no source" >&2; status=1; }
 done
 [ $status -eq 0 ] && echo "every picture and icon matches its source"
 exit $status

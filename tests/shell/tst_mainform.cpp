@@ -916,6 +916,9 @@ void TestMainform::dialogsOpenModally() {
     QVERIFY(game.isValid());
     GameDir = game.path().toStdString();
 
+    // The test's own folder has no skins folder for the chooser to list.
+    if (dialog == "skins")
+        m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
     QWidget* modal = nullptr;
     QTimer::singleShot(0, &form, [&] {
         modal = QApplication::activeModalWidget();

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Regenerates every built-in picture and the application icons from the SVG sources in
-# resources/art. Needs rsvg-convert (librsvg2-bin), ImageMagick and the DejaVu fonts.
+# Regenerates every built-in picture, the shipped skins' pictures and the application icons from
+# the SVG sources in resources/art. Needs rsvg-convert (librsvg2-bin), ImageMagick and the DejaVu fonts.
 # The generated files are committed, so building the program does not need this.
 # Usage: tools/art/render.sh [output folder, default resources/]
 set -eu
@@ -29,6 +29,19 @@ done
 rsvg-convert "$art/splash.svg" -o "$tmp/splash.png"
 convert "$tmp/splash.png" -background black -alpha remove -alpha off -dither FloydSteinberg -colors 256 \
   -type Palette -compress None "BMP3:$pic/splash.bmp"
+
+# The skins that ship beside the program: each folder of resources/art/skins becomes a folder of
+# resources/skins holding the same names as BMPs (its skin.cfg is written by hand).
+for source in "$art"/skins/*/; do
+  skin=$(basename "$source")
+  mkdir -p "$out/skins/$skin"
+  for svg in "$source"*.svg; do
+    name=$(basename "$svg" .svg)
+    rsvg-convert "$svg" -o "$tmp/skin.png"
+    convert "$tmp/skin.png" -background black -alpha remove -alpha off -type TrueColor -compress None \
+      "BMP3:$out/skins/$skin/$name.bmp"
+  done
+done
 
 # Icons: the small sizes have their own simplified drawing.
 for size in 16 24; do

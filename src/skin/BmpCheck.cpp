@@ -1,0 +1,61 @@
+#include "BmpCheck.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace torvex::skin {
+
+namespace {
+
+std::uint32_t little(std::string_view bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+constexpr std::uint32_t Uncompressed = 0;
+constexpr std::uint32_t BitFields = 3;
+constexpr std::uint32_t AlphaBitFields = 6;
+constexpr std::int64_t Largest = std::int64_t(1) << 24; // beyond this the reader refuses anyway
+
+} // namespace
+
+std::string bmpFault(std::string_view file) {
+    constexpr std::size_t FileHeader = 14;
+    if (file.size() < FileHeader + 4 || file.substr(0, 2) != "BM")
+        return "it is not a BMP file";
+    const std::uint32_t offset = little(file, 10, 4);
+    const std::uint32_t headerSize = little(file, FileHeader, 4);
+    if (file.size() < FileHeader + std::size_t(headerSize) || headerSize < 12)
+        return "its header is cut short";
+    std::int64_t width;
+    std::int64_t height;
+    std::uint32_t bits;
+    std::uint32_t compression = Uncompressed;
+    if (headerSize == 12) {
+        width = little(file, 18, 2);
+        height = little(file, 20, 2);
+        bits = little(file, 24, 2);
+    } else {
+        if (headerSize < 16)
+            return "its header is cut short";
+        width = std::int32_t(little(file, 18, 4));
+        height = std::int32_t(little(file, 22, 4));
+        bits = little(file, 28, 2);
+        if (headerSize >= 20)
+            compression = little(file, 30, 4);
+    }
+    if (width <= 0 || height == 0)
+        return "it has no pixels";
+    if (compression != Uncompressed && compression != BitFields && compression != AlphaBitFields)
+        return {};
+    if (width > Largest || std::llabs(height) > Largest || bits > 32)
+        return {};
+    const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    if (std::int64_t(offset) + rowBytes * std::llabs(height) > std::int64_t(file.size()))
+        return "its pixel data is cut short";
+    return {};
+}
+
+} // namespace torvex::skin

@@ -1,0 +1,45 @@
+#pragma once
+// Where a skin's files are and how they are read. Plain C++ on top of the platform layer.
+
+#include "platform/ProgramFiles.h"
+
+#include <cstddef>
+#include <string>
+
+namespace torvex::skin {
+
+// The skins folder and currentskin.cfg live in the program's writable folder. Paths are
+// joined by plain concatenation with that folder's own separator, as the windows' logic joins
+// them; the platform layer finds each name without regard to case.
+class SkinPlaces {
+public:
+    // `folder` ends with its separator.
+    explicit SkinPlaces(std::string folder);
+    static SkinPlaces ofProgram(); // the running program's writable folder
+
+    const std::string& folder() const { return m_folder; }
+    std::string skinsFolder() const;                       // no trailing separator
+    std::string skinFolder(const std::string& name) const; // skins folder + separator + name
+    std::string currentSkinFile() const;
+
+private:
+    std::string m_folder;
+};
+
+// folder + separator + name, with the separator the folder's path already uses.
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// skin.cfg is read only when it is a plain file no larger than this: a FIFO, a device or a huge
+// file gets a clear error instead of a hang or an exhausted memory.
+inline constexpr std::size_t MaxSkinConfigBytes = 1 << 20;
+
+// The whole file; throws Error naming the file when it is not a plain file, cannot be read or
+// is larger than maxBytes.
+std::string readSkinText(const std::string& path, std::size_t maxBytes);
+
+// An installed program keeps the skins it ships read-only; the user's own folder receives, on
+// every start, what it lacks of them: the skins folder, each shipped skin folder that is
+// missing (whole), and currentskin.cfg. Nothing the user has is overwritten. Throws Error.
+void seedWritableFiles(const platform::ProgramFiles& files);
+
+} // namespace torvex::skin

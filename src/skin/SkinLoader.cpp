@@ -1,0 +1,140 @@
+#include "SkinLoader.h"
+
+#include "BmpCheck.h"
+#include "SkinChoice.h"
+#include "SkinConfig.h"
+#include "SkinFiles.h"
+#include "core/Error.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "platform/SystemError.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "widgets/PictureBox.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPixmap>
+#include <QWidget>
+
+namespace torvex::skin {
+
+namespace {
+
+// Far beyond any picture of the main window; a larger file is not read at all.
+constexpr std::uint64_t MaxPictureBytes = std::uint64_t(64) << 20;
+
+PictureBox& control(QWidget& window, const char* name) {
+    auto* box = window.findChild<PictureBox*>(name);
+    if (box == nullptr)
+        throw Error(std::string("The window has no picture control ") + name);
+    return *box;
+}
+
+void writeOrThrow(const std::string& path, const std::string& content) {
+    try {
+        platform::writeFile(path, content);
+    } catch (const platform::SystemError& e) {
+        throw Error("Cannot write file " + path + ": " + e.what());
+    }
+}
+
+std::string bmpOf(const QPixmap& picture, const std::string& path) {
+    // Saved as 24-bit uncompressed whatever the picture was loaded from.
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP"))
+        throw Error("Cannot write file " + path + ": the window holds no picture to save");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+QImage loadBmp(const std::string& path) {
+    const auto refuse = [&](const std::string& reason) {
+        return Error("Cannot load picture " + path + ": " + reason);
+    };
+    std::string file;
+    try {
+        file = platform::readFile(path, MaxPictureBytes);
+    } catch (const platform::SystemError& e) {
+        throw Error(e.what());
+    }
+    if (const std::string fault = bmpFault(file); !fault.empty())
+        throw refuse(fault);
+    QByteArray bytes = QByteArray::fromStdString(file);
+    // The BMP reader only: a picture of another format under a .bmp name is refused, and no
+    // image plugin is loaded for a file that a stranger made.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image))
+        throw refuse("it is not a valid BMP picture");
+    return image;
+}
+
+void LoadSkin(QWidget& window, const std::string& folder) {
+    const std::string config = joinPath(folder, "skin.cfg");
+    const std::vector<std::string> lines = dataLines(readSkinText(config, MaxSkinConfigBytes));
+    for (const PictureSlot& slot : pictureSlots()) {
+        if (lines.size() < std::size_t(slot.dataLine))
+            throw Error("Cannot load skin " + folder + ": skin.cfg has no data line " +
+                        std::to_string(slot.dataLine) + " (" + slot.what + ")");
+        const std::string path = joinPath(folder, lines[std::size_t(slot.dataLine - 1)]);
+        if (!platform::fileExists(path))
+            continue;
+        const QPixmap picture = QPixmap::fromImage(loadBmp(path));
+        for (const char* name : slot.controls)
+            control(window, name).setPicture(picture);
+    }
+}
+
+void WriteDefaultSkin(QWidget& window, const SkinPlaces& places) {
+    const std::string folder = places.skinFolder(DefaultSkin);
+    if (!platform::directoryExists(folder) && !platform::createDirectory(folder))
+        throw Error("Cannot create folder " + folder);
+    // Whatever stands under a name, a file or anything else, is left as it is.
+    const auto taken = [](const std::string& path) {
+        return platform::fileExists(path) || platform::directoryExists(path);
+    };
+    for (const PictureSlot& slot : pictureSlots()) {
+        const std::string path = joinPath(folder, slot.fileName);
+        if (!taken(path))
+            writeOrThrow(path, bmpOf(control(window, slot.savedFrom).picture(), path));
+    }
+    const std::string config = joinPath(folder, "skin.cfg");
+    if (!taken(config))
+        writeOrThrow(config, defaultSkinConfig());
+}
+
+void startupSkinStep(QWidget& window, const platform::ProgramFiles& files) {
+    try {
+        seedWritableFiles(files);
+    } catch (const std::exception& e) {
+        // The skins already there still work; say what could not be added.
+        reportError(e.what());
+    }
+    const SkinPlaces places(files.writable);
+    std::optional<std::string> text;
+    if (platform::fileExists(places.currentSkinFile())) {
+        try {
+            text = platform::readFirstLine(places.currentSkinFile(), platform::MaxWindowsPath);
+        } catch (const platform::SystemError& e) {
+            throw Error(e.what());
+        }
+    }
+    const StartupDecision decision = decideStartup(text, [&](const std::string& name) {
+        return platform::fileExists(joinPath(places.skinFolder(name), "skin.cfg"));
+    });
+    CurrentSkin = decision.currentSkin;
+    DefaultSkinActive = decision.defaultActive;
+    if (decision.loadSkin)
+        LoadSkin(window, places.skinFolder(decision.currentSkin));
+    if (decision.writeDefault)
+        WriteDefaultSkin(window, places);
+}
+
+} // namespace torvex::skin

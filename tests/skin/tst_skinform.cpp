@@ -1,0 +1,506 @@
+// The skin chooser: its controls, what each showing lists and pre-selects, the selection step
+// from the mouse and the arrow keys, Preview, OK, Cancel, the close box and Get New Skins.
+
+#include "ScriptedMessages.h"
+#include "SkinFixtures.h"
+#include "TestFiles.h"
+#include "core/Globals.h"
+#include "core/Links.h"
+#include "skin/Tskinform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace torvex;
+using namespace torvex::test;
+
+namespace {
+
+QStringList rowsOf(const QListWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    return rows;
+}
+
+int selectedRowOf(const QListWidget* list) {
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+const QStringList placeholderRows = {"Default", "Guy Who Created Skin",
+                                     "His Email, or Not Specified", links::HomePage,
+                                     "The Default Skin!"};
+
+} // namespace
+
+class SkinformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsAtTheirPlaces();
+    void showListsAndPreselects_data();
+    void showListsAndPreselects();
+    void skinsFolderIsReadOncePerRun();
+    void missingSkinsFolder();
+    void selectionStep_data();
+    void selectionStep();
+    void arrowKeysRunTheStepForEveryEntry();
+    void previewAppliesWithoutStoring();
+    void okStoresOnlyWhilePreviewIsEnabled_data();
+    void okStoresOnlyWhilePreviewIsEnabled();
+    void okWithABrokenSkinStaysOpen();
+    void cancelGoesBackToTheShownSkin();
+    void cancelWithNothingSelectedPutsThePicturesBack();
+    void closeBoxChangesNothingBack();
+    void defaultStartPreselectsDefaultEveryTime();
+    void folderNameThatIsNotUtf8();
+    void getNewSkins_data();
+    void getNewSkins();
+
+private:
+    Tskinform& makeForm();
+    QString skins() const { return m_dir->path() + "/skins/"; }
+    QByteArray currentSkinFile() const { return contentOf(m_dir->path() + "/currentskin.cfg"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<PictureWindow> m_window;
+    std::unique_ptr<Tskinform> m_form;
+    std::vector<std::string> m_opened;
+    int m_shellResult = 42;
+    QString m_startDir;
+};
+
+void SkinformTest::init() {
+    resetGlobals();
+    m_startDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir("skins"));
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_window = std::make_unique<PictureWindow>();
+    m_opened.clear();
+    m_shellResult = 42;
+}
+
+void SkinformTest::cleanup() {
+    m_form.reset();
+    if (!QTest::currentTestFailed())
+        QVERIFY2(m_messages->allAnswered(), "a message that was expected was not shown");
+    m_messages.reset();
+    m_window.reset();
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+Tskinform& SkinformTest::makeForm() {
+    Tskinform::Services services;
+    services.folder = (m_dir->path() + "/").toStdString();
+    services.shellOpen = [this](const std::string& target) {
+        m_opened.push_back(target);
+        return m_shellResult;
+    };
+    m_form = std::make_unique<Tskinform>(services);
+    m_form->setSkinnedWindow(m_window.get());
+    return *m_form;
+}
+
+void SkinformTest::controlsAtTheirPlaces() {
+    Tskinform& form = makeForm();
+    QCOMPARE(form.windowTitle(), QString("skinform"));
+    QCOMPARE(form.pos(), QPoint(200, 108));
+    QCOMPARE(form.font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    const std::vector<std::tuple<QWidget*, QWidget*, QRect>> places = {
+        {form.GroupBox1, &form, {8, 8, 409, 209}},
+        {form.skinlist, form.GroupBox1, {8, 24, 105, 145}},
+        {form.preview, form.GroupBox1, {8, 176, 105, 25}},
+        {form.Button1, form.GroupBox1, {120, 176, 97, 25}},
+        {form.GroupBox2, form.GroupBox1, {120, 16, 281, 153}},
+        {form.ListBox2, form.GroupBox2, {8, 24, 81, 121}},
+        {form.skindata, form.GroupBox2, {96, 24, 177, 121}},
+        {form.skindirlist, form.GroupBox1, {208, 120, 57, 33}},
+        {form.Button4, &form, {264, 224, 75, 25}},
+        {form.Button5, &form, {344, 224, 75, 25}},
+    };
+    for (const auto& [control, parent, place] : places) {
+        QCOMPARE(control->parentWidget(), parent);
+        QCOMPARE(control->geometry(), place);
+    }
+    QCOMPARE(form.GroupBox1->title(), QString("Skins:"));
+    QCOMPARE(form.GroupBox2->title(), QString("Selected Skin Properties:"));
+    QVERIFY(!form.GroupBox2->isEnabled());
+    QCOMPARE(form.preview->text(), QString("Preview"));
+    QVERIFY(!form.preview->isEnabled());
+    QCOMPARE(form.Button1->text(), QString("Get New Skins"));
+    QCOMPARE(form.Button4->text(), QString("&OK"));
+    QCOMPARE(form.Button5->text(), QString("&Cancel"));
+    QVERIFY(form.skindirlist->isHidden());
+    QCOMPARE(rowsOf(form.ListBox2),
+             (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
+    QCOMPARE(rowsOf(form.skindata), placeholderRows);
+    for (QListWidget* list : {form.ListBox2, form.skindata}) {
+        QCOMPARE(list->font().family(), QString("Times New Roman"));
+        QCOMPARE(list->font().pixelSize(), 16);
+        QCOMPARE(list->item(0)->sizeHint().height(), 19);
+        // The group is disabled, yet the rows keep their colours.
+        QCOMPARE(list->palette().color(QPalette::Disabled, QPalette::Text),
+                 list == form.ListBox2 ? QColor(Qt::black) : QColor(Qt::red));
+    }
+    QCOMPARE(form.SavedSkinIndex, 0);
+}
+
+void SkinformTest::showListsAndPreselects_data() {
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("defaultActive");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("selected");
+    const QStringList three = {"thermal", "default", "Hive"};
+    const QStringList listed = {"[default]", "[Hive]", "[thermal]"};
+    QTest::newRow("default active") << three << true << "thermal" << listed << 0;
+    QTest::newRow("current skin") << three << false << "thermal" << listed << 2;
+    QTest::newRow("current skin with case") << three << false << "hive" << listed << -1;
+    QTest::newRow("first run, no current skin") << three << false << "" << listed << -1;
+    QTest::newRow("Default is not default")
+        << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1;
+    QTest::newRow("no skins") << QStringList{} << false << "default" << QStringList{} << -1;
+}
+
+void SkinformTest::showListsAndPreselects() {
+    QFETCH(QStringList, folders);
+    QFETCH(bool, defaultActive);
+    QFETCH(QString, current);
+    QFETCH(QStringList, listed);
+    QFETCH(int, selected);
+    for (const QString& folder : folders)
+        makeFlatSkin(skins() + folder, Qt::red);
+    // Files in the skins folder are not skins; hidden folders are not listed.
+    put(skins() + "readme.txt", "x");
+    QVERIFY(QDir(skins()).mkdir(".hidden"));
+    DefaultSkinActive = defaultActive;
+    CurrentSkin = current.toStdString();
+    if (selected < 0)
+        m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
+
+    Tskinform& form = makeForm();
+    form.show();
+    QCOMPARE(rowsOf(form.skinlist), listed);
+    QCOMPARE(selectedRowOf(form.skinlist), selected);
+    QCOMPARE(form.SavedSkinIndex, selected);
+    if (selected >= 0) {
+        QCOMPARE(QString::fromStdString(CurrentSkin), listed[selected].mid(1).chopped(1));
+        QCOMPARE(rowsOf(form.skindata), descriptionLines(listed[selected].mid(1).chopped(1)));
+        QVERIFY(form.preview->isEnabled());
+    } else {
+        QCOMPARE(QString::fromStdString(CurrentSkin), current);
+        QCOMPARE(rowsOf(form.skindata), placeholderRows);
+        QVERIFY(!form.preview->isEnabled());
+    }
+    // The skins folder is the working directory from the first showing on.
+    QCOMPARE(QDir::current().canonicalPath(), QDir(skins()).canonicalPath());
+    // Nothing is applied by showing.
+    QCOMPARE(m_window->colour("bgimg"), m_window->builtIn("bgimg"));
+}
+
+void SkinformTest::skinsFolderIsReadOncePerRun() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.hide();
+    makeFlatSkin(skins() + "c", Qt::green);
+    QVERIFY(QDir(skins() + "b").removeRecursively());
+    CurrentSkin = "b";
+    m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
+    form.show();
+    QCOMPARE(rowsOf(form.skinlist), (QStringList{"[a]", "[b]"}));
+    QCOMPARE(selectedRowOf(form.skinlist), 1);
+    QCOMPARE(rowsOf(form.skindata), QStringList{"SKIN FILE ERROR"});
+    QVERIFY(!form.preview->isEnabled());
+}
+
+void SkinformTest::missingSkinsFolder() {
+    QVERIFY(QDir(skins()).removeRecursively());
+    m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
+    Tskinform& form = makeForm();
+    form.show();
+    QCOMPARE(form.skinlist->count(), 0);
+    QCOMPARE(form.SavedSkinIndex, -1);
+    form.hide();
+    // Made while the program runs: read at the next showing, since nothing was read before.
+    makeFlatSkin(skins() + "late", Qt::red);
+    CurrentSkin = "late";
+    form.show();
+    QCOMPARE(rowsOf(form.skinlist), QStringList{"[late]"});
+    QCOMPARE(form.SavedSkinIndex, 0);
+}
+
+void SkinformTest::selectionStep_data() {
+    QTest::addColumn<QByteArray>("config"); // null: no skin.cfg
+    QTest::addColumn<bool>("previewBefore");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("previewAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("five description lines")
+        << QByteArray("//x\r\nN\r\nC\r\n\r\nH\r\nD\r\nbg.bmp\r\n") << false
+        << QStringList{"N", "C", "", "H", "D"} << true << "";
+    QTest::newRow("no skin.cfg") << QByteArray() << true << QStringList{"SKIN FILE ERROR"} << false
+                                 << "Skin.cfg in that dir not found or incorrect!";
+    QTest::newRow("three lines, preview was on")
+        << QByteArray("N\r\nC\r\nE\r\n") << true << QStringList{"N", "C", "E"} << true
+        << "Cannot read skin %1: skin.cfg has no data line 4.";
+    QTest::newRow("three lines, preview was off")
+        << QByteArray("N\r\nC\r\nE") << false << QStringList{"N", "C", "E"} << false
+        << "Cannot read skin %1: skin.cfg has no data line 4.";
+}
+
+void SkinformTest::selectionStep() {
+    QFETCH(QByteArray, config);
+    QFETCH(bool, previewBefore);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, previewAfter);
+    QFETCH(QString, message);
+    makeFlatSkin(skins() + "good", Qt::red);
+    QVERIFY(QDir(skins()).mkdir("picked"));
+    if (!config.isNull())
+        put(skins() + "picked/skin.cfg", config);
+    CurrentSkin = "good";
+    Tskinform& form = makeForm();
+    form.show();
+    form.preview->setEnabled(previewBefore);
+
+    if (message.startsWith("Cannot"))
+        m_messages->expect(BoxKind::ErrorReport,
+                           message.arg(m_dir->path() + "/skins/picked").toStdString());
+    else if (!message.isEmpty())
+        m_messages->expect(BoxKind::Plain, message.toStdString());
+    QTest::mouseClick(form.skinlist->viewport(), Qt::LeftButton, {},
+                      form.skinlist->visualItemRect(form.skinlist->item(1)).center());
+    QCOMPARE(selectedRowOf(form.skinlist), 1);
+    QCOMPARE(CurrentSkin, std::string("picked"));
+    QCOMPARE(rowsOf(form.skindata), rows);
+    QCOMPARE(form.preview->isEnabled(), previewAfter);
+}
+
+void SkinformTest::arrowKeysRunTheStepForEveryEntry() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    QVERIFY(QDir(skins()).mkdir("b"));
+    QVERIFY(QDir(skins()).mkdir("c"));
+    makeFlatSkin(skins() + "d", Qt::blue);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setFocus();
+    m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
+    m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form.skinlist, Qt::Key_Down);
+    QCOMPARE(m_messages->shown().size(), std::size_t(2));
+    QCOMPARE(CurrentSkin, std::string("d"));
+    QCOMPARE(rowsOf(form.skindata), descriptionLines("d"));
+    QVERIFY(form.preview->isEnabled());
+}
+
+void SkinformTest::previewAppliesWithoutStoring() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    put(m_dir->path() + "/currentskin.cfg", "a\r\n");
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    QTest::mouseClick(form.preview, Qt::LeftButton);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QCOMPARE(m_window->colour("copyimg"), QColor(Qt::blue));
+    QVERIFY(form.isVisible());
+    QCOMPARE(currentSkinFile(), QByteArray("a\r\n"));
+}
+
+void SkinformTest::okStoresOnlyWhilePreviewIsEnabled_data() {
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("a skin") << "b" << QByteArray("b\r\n") << true;
+    QTest::newRow("the default skin") << "default" << QByteArray("default\r\n") << true;
+    QTest::newRow("folder without skin.cfg") << "nocfg" << QByteArray("a\r\n") << false;
+}
+
+void SkinformTest::okStoresOnlyWhilePreviewIsEnabled() {
+    QFETCH(QString, pick);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, applied);
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    makeFlatSkin(skins() + "default", Qt::blue);
+    QVERIFY(QDir(skins()).mkdir("nocfg"));
+    put(m_dir->path() + "/currentskin.cfg", "a\r\n");
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    if (pick == "nocfg")
+        m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
+    form.skinlist->setCurrentRow(int(rowsOf(form.skinlist).indexOf("[" + pick + "]")));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(currentSkinFile(), stored);
+    QCOMPARE(CurrentSkin, pick.toStdString());
+    QCOMPARE(m_window->colour("bgimg"), applied ? QColor(Qt::blue) : m_window->builtIn("bgimg"));
+    QCOMPARE(everything(m_dir->path()), (QStringList{"currentskin.cfg", "skins"}));
+}
+
+void SkinformTest::okWithABrokenSkinStaysOpen() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "broken", Qt::blue);
+    put(skins() + "broken/copypressed.bmp", "not a picture");
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    const std::string picture = (skins() + "broken/copypressed.bmp").toStdString();
+    m_messages->expect(BoxKind::ErrorReport,
+                       "Cannot load picture " + picture + ": it is not a BMP file.");
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(m_dir->path() + "/currentskin.cfg"));
+    // Loaded up to the damaged picture.
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QCOMPARE(m_window->colour("copypressed"), m_window->builtIn("copypressed"));
+}
+
+void SkinformTest::cancelGoesBackToTheShownSkin() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    QTest::mouseClick(form.preview, Qt::LeftButton);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(CurrentSkin, std::string("a"));
+    QCOMPARE(selectedRowOf(form.skinlist), 0);
+    QCOMPARE(rowsOf(form.skindata), descriptionLines("a"));
+    // Re-applied even though "a" itself was never previewed.
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::red));
+    QVERIFY(!QFile::exists(m_dir->path() + "/currentskin.cfg"));
+}
+
+void SkinformTest::cancelWithNothingSelectedPutsThePicturesBack() {
+    makeFlatSkin(skins() + "b", Qt::blue);
+    CurrentSkin = "gone";
+    m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
+    Tskinform& form = makeForm();
+    form.show();
+    QCOMPARE(form.SavedSkinIndex, -1);
+    form.skinlist->setCurrentRow(0);
+    QTest::mouseClick(form.preview, Qt::LeftButton);
+    QCOMPARE(m_window->colour("menub"), QColor(Qt::blue));
+    QCOMPARE(m_window->box("menub")->size(), QSize(6, 4));
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(CurrentSkin, std::string("gone"));
+    QCOMPARE(selectedRowOf(form.skinlist), -1);
+    for (const char* name : {"bgimg", "copyimg", "menub", "quitimg"})
+        QCOMPARE(m_window->colour(name), m_window->builtIn(name));
+    QCOMPARE(m_window->box("menub")->size(), QSize(5, 3));
+}
+
+void SkinformTest::closeBoxChangesNothingBack() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    put(m_dir->path() + "/currentskin.cfg", "a\r\n");
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    QTest::mouseClick(form.preview, Qt::LeftButton);
+    form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(CurrentSkin, std::string("b"));
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QCOMPARE(currentSkinFile(), QByteArray("a\r\n"));
+}
+
+void SkinformTest::defaultStartPreselectsDefaultEveryTime() {
+    makeFlatSkin(skins() + "default", Qt::darkGray);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    DefaultSkinActive = true;
+    CurrentSkin = "default";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(0); // [b]
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(currentSkinFile(), QByteArray("b\r\n"));
+    form.show();
+    QCOMPARE(selectedRowOf(form.skinlist), 1);
+    QCOMPARE(CurrentSkin, std::string("default"));
+    // Cancel puts the default skin's folder on the window.
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::darkGray));
+    QCOMPARE(currentSkinFile(), QByteArray("b\r\n"));
+}
+
+void SkinformTest::folderNameThatIsNotUtf8() {
+    // Made beside a skin of a plain name, then renamed with bytes no UTF-8 text holds.
+    makeFlatSkin(skins() + "plain", Qt::blue);
+    const std::string name = "caf\xe9";
+    const QByteArray plain = (skins() + "plain").toLocal8Bit();
+    const QByteArray odd = skins().toLocal8Bit() + name.c_str();
+    QCOMPARE(::rename(plain.constData(), odd.constData()), 0);
+    // Qt cannot name the folder to remove it; it gets its name back first.
+    const auto back = qScopeGuard([&] { ::rename(odd.constData(), plain.constData()); });
+    makeFlatSkin(skins() + "a", Qt::red);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.skinlist->setCurrentRow(1);
+    QCOMPARE(CurrentSkin, name);
+    QCOMPARE(rowsOf(form.skindata), descriptionLines("plain"));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QCOMPARE(currentSkinFile(), QByteArray::fromStdString(name + "\r\n"));
+}
+
+void SkinformTest::getNewSkins_data() {
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("opened") << 42 << false;
+    QTest::newRow("result 33") << 33 << false;
+    QTest::newRow("result 32") << 32 << true;
+    QTest::newRow("no association") << 31 << true;
+}
+
+void SkinformTest::getNewSkins() {
+    QFETCH(int, result);
+    QFETCH(bool, message);
+    makeFlatSkin(skins() + "a", Qt::red);
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    m_shellResult = result;
+    if (message)
+        m_messages->expect(BoxKind::Plain, "System Not Setup To Run URL Commands");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(m_opened, std::vector<std::string>{std::string(links::HomePage) + "/Torvex/Skins"});
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(SkinformTest)
+#include "tst_skinform.moc"
