@@ -27,11 +27,21 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 // Names of the sub-folders of a folder, sorted without regard to case. Throws SystemError.
 std::vector<std::string> listDirectories(const std::string& folder);
 
-// Copies a file over another, replacing it atomically and durably. False on any failure, in
-// which case the target is as it was and no temporary file remains.
+// Copies a file over another, replacing it atomically and durably, as the system's copy does on
+// Windows: a read-only target is refused; a replaced target keeps its permissions (and its
+// owner where the process may set it), a new one takes the source's; the copy keeps the
+// source's modification time. A name that means several files up to case with none of its
+// exact spelling (Linux) is refused. False on any failure, in which case the target is as it
+// was and no temporary file remains. Temporary files that copies cut short left in the
+// target's folder are removed first.
 bool copyFile(const std::string& from, const std::string& to);
 
+// Deletes a file; a read-only one, or a name that means several files up to case, is refused.
 bool deleteFile(const std::string& path);
+
+// Why the last copyFile or deleteFile failed, in words that may name files ("No space left on
+// device", "C:\AvP\temple.bak is read-only"); empty after one of them succeeded.
+std::string lastFileError();
 
 bool createDirectory(const std::string& path);
 
@@ -52,7 +62,8 @@ std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSiz
 // line longer than maxLength is refused.
 std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength);
 
-// Replaces the file's content atomically and durably; throws SystemError on failure.
+// Replaces the file's content atomically and durably, refusing a read-only file as copyFile
+// does; throws SystemError on failure.
 void writeFile(const std::string& path, const std::string& content);
 
 } // namespace torvex::platform

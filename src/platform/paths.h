@@ -12,6 +12,11 @@ namespace torvex::platform {
 // Wine prefix's dosdevices, and each component is matched without regard to case.
 std::string hostPath(std::string_view programPath);
 
+// The files a program path could mean when, in some folder along it, no entry has the exact
+// name and several have it up to case: their host paths, sorted. Empty when the path means one
+// entry or none. Linux only; Windows' own folders never hold such names.
+std::vector<std::string> caseTwins(std::string_view programPath);
+
 // A host path in program form: on Linux the drive whose dosdevices target holds it most closely
 // ("/pfx/drive_c/Games" -> "C:\Games"), or the host path unchanged when no drive does.
 // Windows: unchanged.

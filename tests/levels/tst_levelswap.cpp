@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,8 @@ private slots:
     void faultAtEveryStepLosesNothing();
     void fullDisk_data();
     void fullDisk();
+    void filesThatMustNotChange_data();
+    void filesThatMustNotChange();
 
 private:
     QString rifs() const { return m_game->filePath("AvP_Rifs"); }
@@ -596,6 +599,71 @@ void LevelSwapTest::fullDisk() {
     const QByteArray backup = contentOf(dir + "/temple.bak");
     QCOMPARE(backup, backupKept ? (restoring ? other : slot) : QByteArray("<missing>"));
     QCOMPARE(everything(dir), files);
+}
+
+// A read-only slot file, and names that mean two files up to case, are left as they are, as
+// Windows' own copy leaves them; a read-only backup is restored but stays, and stays listed.
+void LevelSwapTest::filesThatMustNotChange_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("restore"); // else a copy of Hanger - M6 for ALIEN
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("changed"); // file:content; the rest stays as it was
+    QTest::newRow("read-only slot")
+        << "read-only temple.rif" << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
+        << QStringList{"temple.bak:game's temple.rif"};
+    QTest::newRow("read-only backup")
+        << "read-only temple.bak" << true << QStringList{"information:temple.rif RESTORED!"}
+        << QStringList{"temple.rif:backed up"};
+    QTest::newRow("copy onto twins")
+        << "twins" << false << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
+        << QStringList{};
+    QTest::newRow("restore onto twins")
+        << "twins" << true << QStringList{"error:ERROR CANNOT COPY FILE"} << QStringList{};
+}
+
+void LevelSwapTest::filesThatMustNotChange() {
+    QFETCH(QString, setup);
+    QFETCH(bool, restore);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, changed);
+    if (restore)
+        put(rif("temple.bak"), "backed up");
+    if (setup == "twins") {
+        QVERIFY(QFile::remove(rif("temple.rif")));
+        put(rif("Temple.rif"), "one");
+        put(rif("TEMPLE.rif"), "two");
+    } else {
+        QVERIFY(QFile::setPermissions(rif(setup.section(' ', 1)),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    QMap<QString, QByteArray> expected;
+    for (const QString& name : everything(rifs()))
+        expected[name] = contentOf(rif(name));
+    for (const QString& change : changed)
+        expected[change.section(':', 0, 0)] = change.section(':', 1).toUtf8();
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    if (restore) {
+        view.backups = {"temple.bak"};
+        view.backup = "temple.bak";
+    }
+    test::ScriptedMessages scripted;
+    expectBoxes(scripted, boxes);
+    if (restore)
+        levels::restoreBackup(view);
+    else
+        levels::copyLevel(view);
+    QVERIFY(scripted.allAnswered());
+    QCOMPARE(CopySucceeded, setup == "read-only temple.bak");
+    QStringList names = everything(rifs());
+    names.sort();
+    QCOMPARE(names, QStringList(expected.keys()));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(contentOf(rif(it.key())), it.value());
+    if (setup == "read-only temple.bak")
+        QCOMPARE(view.backups, Names{"temple.bak"});
 }
 
 QTEST_APPLESS_MAIN(LevelSwapTest)

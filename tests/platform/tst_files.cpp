@@ -8,14 +8,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace torvex::platform;
 using Names = std::vector<std::string>;
@@ -71,6 +75,14 @@ private slots:
     void faultAtEveryStepOfAReplace();
     void fullDiskLeavesTargetAlone();
     void readOnlyFolderIsRefused();
+    void readOnlyFileIsKept_data();
+    void readOnlyFileIsKept();
+    void immutableTargetIsKept();
+    void copyKeepsModeOwnerAndTime_data();
+    void copyKeepsModeOwnerAndTime();
+    void staleTemporariesGoLockedOnesStay();
+    void namesEqualButForCaseAreRefused_data();
+    void namesEqualButForCaseAreRefused();
 
 private:
     QString m_startDir;
@@ -465,6 +477,192 @@ void FilesTest::readOnlyFolderIsRefused() {
     QVERIFY(!createDirectory(join(folder, "skins")));
     QCOMPARE(contentOf(folder.filePath("temple.rif")), QByteArray("TEMPLE"));
     QCOMPARE(everything(folder.path()), QStringList{"temple.rif"});
+}
+
+void FilesTest::readOnlyFileIsKept_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("copy over r--r--r--") << "copy" << 0444;
+    QTest::newRow("copy over r-xrwxrwx") << "copy" << 0577; // the owner's bits decide
+    QTest::newRow("write over r--r--r--") << "write" << 0444;
+    QTest::newRow("delete r--r--r--") << "delete" << 0444;
+}
+
+// The player made the file read-only: root or not, it is neither replaced nor deleted, and the
+// reason names it.
+void FilesTest::readOnlyFileIsKept() {
+    QFETCH(QString, operation);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    put(dir.filePath("temple.rif"), "TEMPLE");
+    QVERIFY(QFile::setPermissions(dir.filePath("temple.rif"), QFile::Permissions()));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("temple.rif")).constData(), mode_t(mode)), 0);
+    const std::string target = join(dir, "temple.rif");
+    if (operation == "copy") {
+        QVERIFY(!copyFile(join(dir, "hangar.rif"), target));
+    } else if (operation == "delete") {
+        QVERIFY(!deleteFile(target));
+    } else {
+        try {
+            writeFile(target, "new");
+            QFAIL("wrote over a read-only file");
+        } catch (const SystemError& error) {
+            QVERIFY2(QString(error.what()).contains("read-only"), error.what());
+        }
+    }
+    if (operation != "write")
+        QCOMPARE(QString::fromStdString(lastFileError()),
+                 QString::fromStdString(target + " is read-only"));
+    QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("TEMPLE"));
+    QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
+    // A writable one goes, and a success clears the reason.
+    put(dir.filePath("fall.rif"), "FALL");
+    QVERIFY(deleteFile(join(dir, "fall.rif")));
+    QCOMPARE(lastFileError(), std::string());
+}
+
+// chattr +i: a file that even root's rename may not replace.
+void FilesTest::immutableTargetIsKept() {
+    QTemporaryDir dir;
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    put(dir.filePath("temple.rif"), "TEMPLE");
+    const QString target = dir.filePath("temple.rif");
+    if (QProcess::execute("chattr", {"+i", target}) != 0)
+        QFAIL("chattr +i failed: this test needs root and a file system with attributes");
+    struct Mutable {
+        QString path;
+        ~Mutable() { QProcess::execute("chattr", {"-i", path}); }
+    } undo{target};
+    QVERIFY(!copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QVERIFY(!lastFileError().empty());
+    QVERIFY(!deleteFile(join(dir, "temple.rif")));
+    QCOMPARE(contentOf(target), QByteArray("TEMPLE"));
+    QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
+}
+
+void FilesTest::copyKeepsModeOwnerAndTime_data() {
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<int>("sourceMode");
+    QTest::addColumn<int>("expectedMode");
+    QTest::addColumn<uint>("expectedOwner");
+    QTest::newRow("replaced target keeps its own") << true << 0444 << 0640 << 1234u;
+    QTest::newRow("new target takes the source's, read-only too") << false << 0444 << 0444 << 0u;
+    QTest::newRow("new target takes the source's under the umask") << false << 0666 << 0644 << 0u;
+}
+
+void FilesTest::copyKeepsModeOwnerAndTime() {
+    QFETCH(bool, targetExists);
+    QFETCH(int, sourceMode);
+    QFETCH(int, expectedMode);
+    QFETCH(uint, expectedOwner);
+    const mode_t oldMask = ::umask(022);
+    struct RestoreMask {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restoreMask{oldMask};
+    QTemporaryDir dir;
+    const QByteArray source = QFile::encodeName(dir.filePath("hangar.rif"));
+    const QByteArray target = QFile::encodeName(dir.filePath("temple.rif"));
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    QCOMPARE(::chmod(source.constData(), mode_t(sourceMode)), 0);
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 123456789}};
+    QCOMPARE(::utimensat(AT_FDCWD, source.constData(), times, 0), 0);
+    if (targetExists) {
+        put(dir.filePath("temple.rif"), "TEMPLE");
+        QCOMPARE(::chmod(target.constData(), 0640), 0);
+        QCOMPARE(::chown(target.constData(), 1234, 2345), 0);
+    }
+    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    struct stat st;
+    QCOMPARE(::stat(target.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), expectedMode);
+    QCOMPARE(uint(st.st_uid), expectedOwner);
+    if (targetExists)
+        QCOMPARE(uint(st.st_gid), 2345u);
+    QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1000000000));
+    QCOMPARE(qint64(st.st_mtim.tv_nsec), qint64(123456789));
+    QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("HANGAR"));
+}
+
+// A copy killed part-way leaves its temporary file; the next write to the folder removes it,
+// but never one that a running copy holds locked, nor a file that only looks like ours.
+void FilesTest::staleTemporariesGoLockedOnesStay() {
+    QTemporaryDir dir;
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    const QStringList kept{".fall.rif.torvex-Run123", ".temple.rif.torvex-12345",
+                           "fall.rif.torvex-abcdef", ".temple.rif.torvex-abcdefg", "hangar.rif"};
+    for (const QString& name : kept)
+        put(dir.filePath(name), "x");
+    put(dir.filePath(".temple.rif.torvex-Ab12Cd"), QByteArray(4096, 'k')); // killed
+    QVERIFY(QDir(dir.path()).mkdir(".jockey.rif.torvex-Dir123"));
+    // A running copy in another process holds its lock: a separate open file description.
+    const int running =
+        ::open(QFile::encodeName(dir.filePath(".fall.rif.torvex-Run123")).constData(), O_RDONLY);
+    QVERIFY(running >= 0);
+    QCOMPARE(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    ::close(running);
+    QStringList expected = kept;
+    expected << ".jockey.rif.torvex-Dir123"
+             << "temple.rif";
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(everything(dir.path()), expected);
+
+    // Once unlocked, it is stale too.
+    writeFile(join(dir, "currentskin.cfg"), "default");
+    QVERIFY(!everything(dir.path()).contains(".fall.rif.torvex-Run123"));
+}
+
+void FilesTest::namesEqualButForCaseAreRefused_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("copy onto twins") << "copy"
+                                     << "hangar.rif"
+                                     << "temple.rif";
+    QTest::newRow("copy from twins") << "copy"
+                                     << "temple.rif"
+                                     << "fall.rif";
+    QTest::newRow("delete twins") << "delete"
+                                  << ""
+                                  << "temple.rif";
+    QTest::newRow("twin folders on the way") << "copy"
+                                             << "hangar.rif"
+                                             << "rifs\\temple.rif";
+}
+
+// With Temple.rif and TEMPLE.rif and no temple.rif, Wine may open either: neither is touched,
+// and the reason names both.
+void FilesTest::namesEqualButForCaseAreRefused() {
+    QFETCH(QString, operation);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QTemporaryDir dir;
+    put(dir.filePath("hangar.rif"), "HANGAR");
+    put(dir.filePath("Temple.rif"), "one");
+    put(dir.filePath("TEMPLE.rif"), "two");
+    QVERIFY(QDir(dir.path()).mkpath("Rifs"));
+    QVERIFY(QDir(dir.path()).mkpath("RIFS"));
+    const QStringList before = everything(dir.path());
+    const bool done = operation == "copy"
+                          ? copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to)))
+                          : deleteFile(join(dir, qPrintable(to)));
+    QVERIFY(!done);
+    const QString reason = QString::fromStdString(lastFileError());
+    const QString twin = to.startsWith("rifs") ? "RIFS" : "TEMPLE.rif";
+    QVERIFY2(reason.contains(dir.filePath(twin)) && reason.contains("without regard to case"),
+             qPrintable(reason));
+    QCOMPARE(everything(dir.path()), before);
+    QCOMPARE(contentOf(dir.filePath("Temple.rif")), QByteArray("one"));
+    QCOMPARE(contentOf(dir.filePath("TEMPLE.rif")), QByteArray("two"));
+
+    // The exact name, when there is one, is the file meant.
+    put(dir.filePath("temple.rif"), "exact");
+    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("HANGAR"));
+    QCOMPARE(contentOf(dir.filePath("TEMPLE.rif")), QByteArray("two"));
 }
 
 QTEST_APPLESS_MAIN(FilesTest)

@@ -15,6 +15,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -93,6 +95,38 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// Our temporary files are ".<target's name>.torvex-XXXXXX" beside the target.
+constexpr const char* TempMark = ".torvex-";
+
+bool isOurTemporary(std::string_view name) {
+    const std::size_t mark = name.rfind(TempMark);
+    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark > 0 &&
+           name.size() == mark + std::strlen(TempMark) + 6;
+}
+
+// A copy cut short (power cut, kill -9) leaves its temporary file behind. Those of a folder are
+// removed before the next write there, unless another copy holds its lock on one: it is still
+// being written. Failures here change nothing and are not the caller's concern.
+void removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int saved = errno;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isOurTemporary(entry->d_name))
+            continue;
+        const Fd file(::openat(::dirfd(dir), entry->d_name,
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st;
+        if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+    errno = saved;
+}
+
 // The replace of one file: data goes to a hidden temporary file beside the target, which is
 // flushed and renamed over it. Until commit() succeeds the target is untouched, and the
 // temporary file never outlives the object.
@@ -101,6 +135,7 @@ public:
     explicit ReplaceFile(std::string target) : m_target(std::move(target)) {}
     ~ReplaceFile() {
         m_fd.reset();
+        m_lock.reset();
         if (!m_temp.empty() && !m_renamed) {
             const int saved = errno;
             ::unlink(m_temp.c_str());
@@ -110,11 +145,14 @@ public:
     ReplaceFile(const ReplaceFile&) = delete;
     ReplaceFile& operator=(const ReplaceFile&) = delete;
 
-    bool create(mode_t mode) {
+    // The temporary file gets `mode`, and the owner of `owner` where the process may set it.
+    bool create(mode_t mode, const struct stat* owner) {
+        const std::string folder = folderOf(m_target);
+        removeStaleTemporaries(folder);
         std::string name = nameOf(m_target);
         if (name.size() > 200)
             name.resize(200);
-        std::string pattern = folderOf(m_target) + "/." + name + ".torvex-XXXXXX";
+        std::string pattern = folder + "/." + name + TempMark + "XXXXXX";
         if (injected())
             return false;
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -122,6 +160,13 @@ public:
             return false;
         m_fd.reset(fd);
         m_temp = pattern;
+        // Held on a second descriptor until the rename, so the write descriptor can be closed
+        // (and its error seen) first: another copy's clean-up leaves a locked file alone.
+        m_lock.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!m_lock || ::flock(m_lock.get(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+        if (owner && ::fchown(fd, owner->st_uid, owner->st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), owner->st_gid);
         return !injected() && ::fchmod(fd, mode) == 0;
     }
 
@@ -138,6 +183,7 @@ public:
         if (injected() || ::rename(m_temp.c_str(), m_target.c_str()) != 0)
             return false;
         m_renamed = true;
+        m_lock.reset();
         const Fd folder(openPath(folderOf(m_target), O_RDONLY | O_DIRECTORY));
         if (!folder)
             return false;
@@ -151,6 +197,7 @@ private:
     std::string m_target;
     std::string m_temp;
     Fd m_fd;
+    Fd m_lock;
     bool m_renamed = false;
 };
 
@@ -347,19 +394,122 @@ std::vector<std::string> listDirectories(const std::string& folder) {
                       [](int dirFd, const dirent& entry) { return isType(dirFd, entry, S_IFDIR); });
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-    const Fd in(openPath(hostPath(from), O_RDONLY));
+namespace {
+
+thread_local std::string t_lastError;
+
+// A failure whose reason is ours, not the system's.
+bool refuse(std::string reason, int error) {
+    t_lastError = std::move(reason);
+    errno = error;
+    return false;
+}
+
+// Whether the user may change the file, judged by its mode bits and owner as Wine judges the
+// read-only attribute. Root is held to the owner's bits, as Windows holds an administrator to
+// the attribute: a file the player made read-only stays as it is.
+bool writableByUser(const struct stat& st) {
+    const uid_t user = ::geteuid();
+    if (user == 0 || user == st.st_uid)
+        return st.st_mode & S_IWUSR;
+    if (st.st_gid == ::getegid())
+        return st.st_mode & S_IWGRP;
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    for (int i = 0; i < count; ++i)
+        if (groups[std::size_t(i)] == st.st_gid)
+            return st.st_mode & S_IWGRP;
+    return st.st_mode & S_IWOTH;
+}
+
+// Refuses a program path that means several files up to case with none of its exact name:
+// the game under Wine may read another than the one we would write.
+bool refuseCaseTwins(const std::string& path) {
+    const std::vector<std::string> twins = caseTwins(path);
+    if (twins.empty())
+        return true;
+    std::string names;
+    for (std::size_t i = 0; i < twins.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == twins.size() ? " and " : ", ") + twins[i];
+    return refuse(names + " all match " + path +
+                      " without regard to case, and the game may use any of them, so none is "
+                      "changed",
+                  EEXIST);
+}
+
+// An existing target that may not be replaced: a folder, or a file the user made read-only.
+bool refuseTarget(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode))
+        return refuse(std::string(std::strerror(EISDIR)), EISDIR);
+    if (!writableByUser(st))
+        return refuse(path + " is read-only", EACCES);
+    return true;
+}
+
+bool copySteps(const std::string& from, const std::string& to) {
+    if (!refuseCaseTwins(from) || !refuseCaseTwins(to))
+        return false;
+    const Fd in(openPath(hostPath(from), O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!in)
         return false;
     struct stat st;
-    if (injected() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (injected() || ::fstat(in.get(), &st) != 0)
         return false;
-    ReplaceFile target(hostPath(to));
-    return target.create(st.st_mode & 0777) && copyData(in.get(), target.fd()) && target.commit();
+    if (!S_ISREG(st.st_mode))
+        return refuse(from + " is not a plain file", EINVAL);
+    const std::string target = hostPath(to);
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !refuseTarget(to, old))
+        return false;
+    // A replaced file keeps its mode and owner; a new one takes the source's mode, read-only
+    // included, as the system's copy does on Windows.
+    ReplaceFile replace(target);
+    if (!replace.create(replacing ? old.st_mode & 0777 : st.st_mode & newFileMode(),
+                        replacing ? &old : nullptr) ||
+        !copyData(in.get(), replace.fd()))
+        return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (injected() || ::futimens(replace.fd(), times) != 0)
+        return false;
+    return replace.commit();
+}
+
+bool deleteSteps(const std::string& path) {
+    if (!refuseCaseTwins(path))
+        return false;
+    const std::string host = hostPath(path);
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !writableByUser(st))
+        return refuse(path + " is read-only", EACCES);
+    return !injected() && ::unlink(host.c_str()) == 0;
+}
+
+// Keeps the reason of a failed step for the caller's message.
+bool recorded(bool done) {
+    if (done)
+        t_lastError.clear();
+    else if (t_lastError.empty())
+        t_lastError = std::strerror(errno != 0 ? errno : EIO);
+    return done;
+}
+
+} // namespace
+
+bool copyFile(const std::string& from, const std::string& to) {
+    errno = 0;
+    t_lastError.clear();
+    return recorded(copySteps(from, to));
 }
 
 bool deleteFile(const std::string& path) {
-    return !injected() && ::unlink(hostPath(path).c_str()) == 0;
+    errno = 0;
+    t_lastError.clear();
+    return recorded(deleteSteps(path));
+}
+
+std::string lastFileError() {
+    return t_lastError;
 }
 
 bool createDirectory(const std::string& path) {
@@ -402,9 +552,13 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
 void writeFile(const std::string& path, const std::string& content) {
     const std::string host = hostPath(path);
     struct stat st;
-    const mode_t mode = ::stat(host.c_str(), &st) == 0 ? (st.st_mode & 0777) : newFileMode();
+    const bool replacing = ::stat(host.c_str(), &st) == 0;
+    t_lastError.clear();
+    if (replacing && !refuseTarget(path, st))
+        throw SystemError("Cannot write " + path + ": " + t_lastError);
     ReplaceFile target(host);
-    if (!target.create(mode) || !writeAll(target.fd(), content) || !target.commit())
+    if (!target.create(replacing ? st.st_mode & 0777 : newFileMode(), replacing ? &st : nullptr) ||
+        !writeAll(target.fd(), content) || !target.commit())
         throwSystemError(errno);
 }
 

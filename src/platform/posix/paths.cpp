@@ -21,22 +21,74 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of a folder named like `name` up to case: the exact name when it exists, else the
-// first match in byte order (so the answer does not depend on the order of readdir).
-std::string findEntry(const std::string& folder, const std::string& name) {
+// The entries of a folder named like `name` up to case: the exact name alone when it exists,
+// else every match in byte order (so the answer does not depend on the order of readdir).
+std::vector<std::string> findEntries(const std::string& folder, const std::string& name) {
     const std::string base = folder.empty() ? "." : folder;
     if (name == "." || name == ".." || exists(base + "/" + name))
-        return name;
-    std::string found;
+        return {name};
+    std::vector<std::string> found;
     if (DIR* dir = ::opendir(base.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
             const std::string candidate = entry->d_name;
-            if (sameIgnoringCase(candidate, name) && (found.empty() || candidate < found))
-                found = candidate;
+            if (sameIgnoringCase(candidate, name))
+                found.push_back(candidate);
         }
         ::closedir(dir);
     }
+    std::sort(found.begin(), found.end());
     return found;
+}
+
+// Resolves a program path as hostPath() says; `twins` gets the matches where a component
+// means several entries.
+std::string resolve(std::string_view programPath, std::vector<std::string>* twins) {
+    std::string path(programPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+
+    std::string resolved;
+    std::size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        resolved = winePrefix() + "/dosdevices/" +
+                   char(std::tolower(static_cast<unsigned char>(path[0]))) + ":";
+        start = 2;
+    } else if (!path.empty() && path[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+
+    // Components that exist take the case found on disk (the first match in byte order when
+    // several do); from the first one that does not, the rest is kept as written so that a new
+    // file can be created there.
+    bool found = true;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        std::string name = component;
+        if (found) {
+            const std::vector<std::string> entries = findEntries(resolved, component);
+            if (entries.empty())
+                found = false;
+            else
+                name = entries.front();
+            if (twins && entries.size() > 1 && twins->empty()) {
+                const std::string folder = resolved.empty()         ? ""
+                                           : resolved.back() == '/' ? resolved
+                                                                    : resolved + "/";
+                for (const std::string& entry : entries)
+                    twins->push_back(folder + entry);
+            }
+        }
+        if (!resolved.empty() && resolved.back() != '/')
+            resolved += '/';
+        resolved += name;
+    }
+    return resolved.empty() ? std::string(".") : resolved;
 }
 
 std::string homeDirectory() {
@@ -55,44 +107,13 @@ std::string realPath(const std::string& path) {
 } // namespace
 
 std::string hostPath(std::string_view programPath) {
-    std::string path(programPath);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    return resolve(programPath, nullptr);
+}
 
-    std::string resolved;
-    std::size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-        resolved = winePrefix() + "/dosdevices/" +
-                   char(std::tolower(static_cast<unsigned char>(path[0]))) + ":";
-        start = 2;
-    } else if (!path.empty() && path[0] == '/') {
-        resolved = "/";
-        start = 1;
-    }
-
-    // Components that exist take the case found on disk; from the first one that does not,
-    // the rest is kept as written so that a new file can be created there.
-    bool found = true;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string component = path.substr(start, end - start);
-        start = end + 1;
-        if (component.empty())
-            continue;
-        std::string name = component;
-        if (found) {
-            const std::string entry = findEntry(resolved, component);
-            if (entry.empty())
-                found = false;
-            else
-                name = entry;
-        }
-        if (!resolved.empty() && resolved.back() != '/')
-            resolved += '/';
-        resolved += name;
-    }
-    return resolved.empty() ? std::string(".") : resolved;
+std::vector<std::string> caseTwins(std::string_view programPath) {
+    std::vector<std::string> twins;
+    resolve(programPath, &twins);
+    return twins;
 }
 
 std::string programPathOf(const std::string& host) {

@@ -93,6 +93,41 @@ std::wstring folderOf(const std::wstring& path) {
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Our temporary files: "tvxXXXX.tmp" beside the target.
+constexpr const wchar_t* TempPrefix = L"tvx";
+
+// A copy cut short (power cut, killed) leaves its temporary file behind. Those of a folder that
+// are older than any copy runs are removed before the next write there; a younger one may
+// belong to a copy still running. Failures here change nothing.
+void removeStaleTemporaries(const std::wstring& folder) {
+    const DWORD saved = ::GetLastError();
+    WIN32_FIND_DATAW data;
+    const HANDLE find =
+        ::FindFirstFileW((folder + L"\\" + TempPrefix + L"????.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        ::SetLastError(saved);
+        return;
+    }
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    constexpr ULONGLONG hour = 36000000000ULL; // in 100 ns
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        if (ticks(now) - ticks(data.ftCreationTime) < hour ||
+            ticks(now) - ticks(data.ftLastWriteTime) < hour)
+            continue;
+        const std::wstring path = folder + L"\\" + data.cFileName;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    ::SetLastError(saved);
+}
+
 // The replace of one file: a temporary file beside the target receives the data, is flushed,
 // and is moved over the target with write-through. Until the move the target is untouched,
 // and the temporary file never outlives the object.
@@ -111,10 +146,12 @@ public:
     ReplaceFile& operator=(const ReplaceFile&) = delete;
 
     bool create() {
+        const std::wstring folder = folderOf(m_target);
+        removeStaleTemporaries(folder);
         if (injected())
             return false;
         wchar_t name[MAX_PATH + 1];
-        if (::GetTempFileNameW(folderOf(m_target).c_str(), L"tvx", 0, name) == 0)
+        if (::GetTempFileNameW(folder.c_str(), TempPrefix, 0, name) == 0)
             return false;
         m_temp = name;
         return true;
@@ -122,12 +159,19 @@ public:
 
     const std::wstring& temp() const { return m_temp; }
 
-    bool flush() {
-        if (injected())
+    // Flushes the copied data, then gives the file the attributes it is to have. A copy
+    // carries its source's attributes, and a read-only file cannot be opened to be flushed,
+    // so they are cleared meanwhile; the last write time is not touched.
+    bool flush(DWORD attributes) {
+        if (injected() || !::SetFileAttributesW(m_temp.c_str(), FILE_ATTRIBUTE_NORMAL))
             return false;
-        Handle file(::CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        return file.valid() && !injected() && ::FlushFileBuffers(file.get());
+        {
+            Handle file(::CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file.valid() || injected() || !::FlushFileBuffers(file.get()))
+                return false;
+        }
+        return !injected() && ::SetFileAttributesW(m_temp.c_str(), attributes);
     }
 
     bool commit() {
@@ -275,21 +319,76 @@ std::vector<std::string> listDirectories(const std::string& folder) {
     });
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+namespace {
+
+thread_local std::string t_lastError;
+
+// What a replaced file keeps of its attributes.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool refuse(std::string reason, DWORD error) {
+    t_lastError = std::move(reason);
+    ::SetLastError(error);
+    return false;
+}
+
+bool copySteps(const std::string& from, const std::string& to) {
     const std::wstring source = hostWide(from);
+    const std::wstring targetPath = hostWide(to);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    ReplaceFile target(hostWide(to));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return refuse(from + " is a folder", ERROR_ACCESS_DENIED);
+    const DWORD old = ::GetFileAttributesW(targetPath.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
+        return refuse(to + " is a folder", ERROR_ACCESS_DENIED);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
+        return refuse(to + " is read-only", ERROR_ACCESS_DENIED);
+    ReplaceFile target(targetPath);
     if (!target.create() || injected())
         return false;
+    // The copy keeps the source's last write time; a replaced file keeps its attributes, a new
+    // one takes the source's, read-only included.
     if (!::CopyFileExW(source.c_str(), target.temp().c_str(), nullptr, nullptr, nullptr, 0))
         return false;
-    return target.flush() && target.commit();
+    const DWORD copied = ::GetFileAttributesW(target.temp().c_str());
+    if (copied == INVALID_FILE_ATTRIBUTES)
+        return false;
+    DWORD wanted = (old != INVALID_FILE_ATTRIBUTES ? old : copied) & KeptAttributes;
+    if (wanted == 0)
+        wanted = FILE_ATTRIBUTE_NORMAL;
+    return target.flush(wanted) && target.commit();
+}
+
+bool recorded(bool done) {
+    const DWORD error = ::GetLastError();
+    if (done)
+        t_lastError.clear();
+    else if (t_lastError.empty())
+        t_lastError = systemReason(error != 0 ? error : ERROR_GEN_FAILURE);
+    return done;
+}
+
+} // namespace
+
+bool copyFile(const std::string& from, const std::string& to) {
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(copySteps(from, to));
 }
 
 bool deleteFile(const std::string& path) {
-    return !injected() && ::DeleteFileW(hostWide(path).c_str());
+    // The system refuses a read-only file itself.
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(!injected() && ::DeleteFileW(hostWide(path).c_str()));
+}
+
+std::string lastFileError() {
+    return t_lastError;
 }
 
 bool createDirectory(const std::string& path) {
@@ -329,6 +428,9 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
 }
 
 void writeFile(const std::string& path, const std::string& content) {
+    const DWORD old = attributesOf(path);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
+        throw SystemError("Cannot write " + path + ": " + path + " is read-only");
     ReplaceFile target(hostWide(path));
     if (!target.create())
         throwLastError();

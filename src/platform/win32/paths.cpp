@@ -13,6 +13,10 @@ std::string programPathOf(const std::string& hostPath) {
     return hostPath;
 }
 
+std::vector<std::string> caseTwins(std::string_view) {
+    return {};
+}
+
 std::string winePrefix() {
     return {};
 }
