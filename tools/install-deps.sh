@@ -8,7 +8,8 @@ set -eu
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
   xdg-utils xchm fonts-liberation2
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  g++-mingw-w64-x86-64 fp-utils librsvg2-bin"
+  g++-mingw-w64-x86-64 fp-utils librsvg2-bin
+  doctest-dev wine64 e2fsprogs"
 
 missing=""
 for p in $packages; do

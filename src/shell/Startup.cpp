@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "MainformForWizard.h"
 #include "Tmainform.h"
 #include "Tsplash.h"
 #include "about/Taboutform.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace torvex {
@@ -53,8 +55,7 @@ void connectWindows() {
     avpdirdlg->showBackupsOf = [](const std::string& levelDir) {
         mainform->showBackupsOf(levelDir);
     };
-    // Whichever way the wizard closes, the main window comes back where it was.
-    QObject::connect(wizard, &QDialog::finished, mainform, [] { mainform->show(); });
+    wizard->setMainWindow(std::make_unique<MainformForWizard>(*mainform));
 }
 
 void destroyWindows() {

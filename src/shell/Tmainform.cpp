@@ -16,6 +16,7 @@
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
 #include "skin/Tskinform.h"
+#include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -71,14 +71,7 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     // there, only unseen, so the items do not move when the focus comes and goes.
     list->setStyleSheet("QListWidget { border: 1px solid transparent; }"
                         "QListWidget:focus { border: 1px solid #ffb020; }");
-    // A slim amber scroll bar in the console's colours instead of the desktop's grey one.
-    list->verticalScrollBar()->setStyleSheet(
-        "QScrollBar:vertical { background: #0b0d10; width: 9px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #8a5a12; border-radius: 3px; min-height: 18px;"
-        " margin: 1px; }"
-        "QScrollBar::handle:vertical:hover { background: #c98a1e; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+    useConsoleScrollBar(*list);
     return list;
 }
 
@@ -495,6 +488,7 @@ void Tmainform::Skins1Click() {
 }
 
 void Tmainform::Wizard1Click() {
+    wizard->showFirstPage();
     wizard->show();
     hide();
 }

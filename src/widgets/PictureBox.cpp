@@ -46,4 +46,14 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseUp(event->button());
 }
 
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_leftPressed = false;
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    // A control that its double-click action hid gets no release (Qt gives it to whatever lies
+    // beneath), so it reports no press either: presses and releases stay paired.
+    if (isVisible())
+        emit mouseDown(event->button());
+}
+
 } // namespace torvex

@@ -2,6 +2,10 @@
 // A picture control: holds one picture and draws it stretched, unscaled or at its own size.
 // Reports presses and releases of every button, and a click when the left button is released
 // over the control after a left press on it; the click comes before the release.
+// A double click is two presses: the first gives a click as above, the second a double-click
+// event, then its press; its release is no second click. (Qt delivers press, release,
+// double click, release.) A control hidden by its double-click action reports neither the
+// second press nor its release.
 
 #include <QPixmap>
 #include <QWidget>
@@ -29,11 +33,13 @@ signals:
     void mouseDown(Qt::MouseButton button);
     void mouseUp(Qt::MouseButton button);
     void clicked();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QPixmap m_picture;

@@ -1,11 +1,412 @@
 #include "Twizard.h"
 
+#include "core/Error.h"
+#include "core/Messages.h"
+#include "widgets/ConsoleScrollBar.h"
+#include "widgets/Guarded.h"
+#include "widgets/PictureBox.h"
+#include "widgets/RadioGroup.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+
 namespace torvex {
 
 Twizard* wizard = nullptr;
 
-Twizard::Twizard(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Wizard");
+namespace {
+
+constexpr int ClientWidth = 578;
+constexpr int ClientHeight = 313;
+// A blue that can be read on black.
+const QColor Blue(60, 140, 255);
+
+// Colours for every state of the control, so that a disabled one looks like an enabled one.
+void paint(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(group, role, background);
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont timesBold(int pixels) {
+    QFont font("Times New Roman");
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QFont sansSerif(int pixels, bool bold = false) {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QPoint place,
+                  const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+void setLabelText(QLabel* label, const std::string& text) {
+    label->setText(QString::fromLocal8Bit(text.c_str()));
+    label->adjustSize();
+}
+
+PictureBox* makeImage(QWidget* parent, const char* name, QPoint place, const char* picture) {
+    auto* box = new PictureBox(parent);
+    box->setObjectName(name);
+    box->setFit(PictureBox::Fit::AutoSize);
+    box->setPicture(QPixmap(picture));
+    box->move(place);
+    return box;
+}
+
+// A list whose one selected entry the user can move but not clear, as with a radio group.
+class LevelList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QListWidget::selectionCommand(index, event);
+        if (!index.isValid() ||
+            command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
+} // namespace
+
+Twizard::Twizard(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    buildControls();
+}
+
+Twizard::~Twizard() = default;
+
+void Twizard::setMainWindow(std::unique_ptr<WizardMainWindow> main) {
+    m_main = std::move(main);
+}
+
+QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
+    auto* page = new QFrame(this);
+    page->setObjectName(name);
+    page->setGeometry(290, 20, 287, 237);
+    page->setFont(sansSerif(11));
+    paint(page, Qt::black, Qt::yellow);
+
+    // The instruction sits in a disabled frame: it can be read, not clicked or selected.
+    auto* frame = new QGroupBox(page);
+    frame->setGeometry(8, 2, 271, 58);
+    auto* memo = new QPlainTextEdit(frame);
+    memo->setGeometry(6, 10, 259, 44);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setFont(sansSerif(11, true));
+    memo->setPlainText(instruction.join('\n'));
+    paint(memo, Qt::black, Qt::yellow);
+    frame->setEnabled(false);
+    return page;
+}
+
+void Twizard::buildControls() {
+    setObjectName("wizard");
+    setWindowTitle("TORVEX Wizard ");
+    setFixedSize(ClientWidth, ClientHeight);
+    paint(this, Qt::black, Qt::white);
+
+    Image1 = makeImage(this, "Image1", {0, 0}, ":/pictures/wizard_background.bmp");
+    Image1->setFit(PictureBox::Fit::Unscaled);
+    Image1->setGeometry(rect());
+
+    page1 = makePage("page1", {"Choose a game type below and click next"});
+    gametype = new RadioGroup(page1);
+    gametype->setObjectName("gametype");
+    gametype->setGeometry(56, 104, 193, 89);
+    gametype->setTitle("I Will Be Playing A:");
+    gametype->setItems(
+        {"Single Player Game", "COOP Game (Multiplayer)", "Deathmatch Game (Multiplayer)"});
+
+    racepage = makePage("racepage", {"SINGLE PLAYER SELECTED:", "", "Choose Species Below:"});
+    racegroup = new RadioGroup(racepage);
+    racegroup->setObjectName("racegroup");
+    racegroup->setGeometry(64, 112, 185, 81);
+    racegroup->setTitle("Species:");
+    racegroup->setItems({"Marine", "Alien", "Predator"});
+
+    for (RadioGroup* group : {gametype, racegroup}) {
+        paint(group, Qt::black, Qt::yellow);
+        // Light circles for the marks on the black page.
+        QPalette palette = group->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        group->setPalette(palette);
+        const QSignalBlocker quiet(group);
+        group->setItemIndex(0);
+    }
+
+    levpage = makePage("levpage", {"Choose a LEVEL from the list below"});
+    auto* levelFrame = new QGroupBox("Level", levpage);
+    levelFrame->setGeometry(56, 64, 209, 129);
+    levlist = new LevelList(levelFrame);
+    levlist->setObjectName("levlist");
+    levlist->setGeometry(8, 16, 193, 105);
+    levlist->setSelectionMode(QAbstractItemView::SingleSelection);
+    paint(levlist, Qt::black, Qt::yellow);
+    useConsoleScrollBar(*levlist);
+
+    donepage = makePage("donepage", {"DONE - Check The Statistics"});
+    auto* stats = new QGroupBox("Stats:", donepage);
+    stats->setGeometry(8, 64, 305, 89);
+    // Each value follows its caption, so that the longest ones still fit on the page.
+    const auto pair = [stats](const char* captionName, const char* caption, const char* name,
+                              const char* text, int top, const QFont& font) {
+        const QLabel* captionLabel =
+            makeLabel(stats, captionName, caption, {6, top}, timesBold(16), Blue);
+        const int baselineShift =
+            QFontMetrics(timesBold(16)).ascent() - QFontMetrics(font).ascent();
+        return makeLabel(stats, name, text,
+                         {captionLabel->geometry().right() + 7, top + baselineShift}, font,
+                         Qt::yellow);
+    };
+    copystat = pair("copiedCaption", "File Copied:", "copystat", "YES", 16, timesBold(16));
+    levname = pair("levelCaption", "Level Selected:", "levname", "LEVELNAME", 40, timesBold(13));
+    gameT = pair("gameTypeCaption", "GameType:", "gameT", "SINGLE PLAYER", 64, timesBold(16));
+    makeLabel(donepage, "runCaption", "RUN AVP AND SELECT THIS LEVEL TO PLAY:", {16, 160},
+              sansSerif(11), Qt::yellow);
+    lev2run = makeLabel(donepage, "lev2run", "THE LEVEL", {16, 176}, timesBold(16), Blue);
+
+    steptext =
+        makeLabel(this, "steptext", "Step 1 Choose Game Type", {8, -2}, timesBold(16), Qt::white);
+
+    minbut = new PictureBox(this);
+    minbut->setObjectName("minbut");
+    minbut->setGeometry(533, 0, 21, 17);
+    quitbut = new PictureBox(this);
+    quitbut->setObjectName("quitbut");
+    quitbut->setGeometry(552, 0, 21, 17);
+    for (PictureBox* hotSpot : {minbut, quitbut})
+        hotSpot->setToolTip("Close Wizard");
+
+    prevun = makeImage(this, "prevun", {258, 270}, ":/pictures/wizard_back_up.bmp");
+    nextun = makeImage(this, "nextun", {355, 270}, ":/pictures/wizard_next_up.bmp");
+    cancelunpressed =
+        makeImage(this, "cancelunpressed", {451, 270}, ":/pictures/wizard_cancel_up.bmp");
+    prevpressed = makeImage(this, "prevpressed", {258, 270}, ":/pictures/wizard_back_pressed.bmp");
+    nextpressed = makeImage(this, "nextpressed", {355, 270}, ":/pictures/wizard_next_pressed.bmp");
+    cancelpressed =
+        makeImage(this, "cancelpressed", {451, 270}, ":/pictures/wizard_cancel_pressed.bmp");
+    for (PictureBox* pressed : {prevpressed, nextpressed, cancelpressed}) {
+        // Only the up images take the mouse; the pressed ones lie behind the background.
+        pressed->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pressed->lower();
+    }
+
+    connect(nextun, &PictureBox::clicked, this, guarded(this, &Twizard::nextbClick));
+    connect(nextun, &PictureBox::doubleClicked, this, guarded(this, &Twizard::nextbClick));
+    connect(prevun, &PictureBox::clicked, this, guarded(this, &Twizard::backbClick));
+    connect(prevun, &PictureBox::doubleClicked, this, guarded(this, &Twizard::backbClick));
+    connect(cancelunpressed, &PictureBox::clicked, this,
+            guarded(this, &Twizard::cancelunpressedClick));
+    connect(quitbut, &PictureBox::clicked, this, guarded(this, &Twizard::quitbutClick));
+    connect(minbut, &PictureBox::clicked, this, guarded(this, &Twizard::minbutClick));
+    connect(nextun, &PictureBox::mouseDown, this, guarded(this, &Twizard::nextunMouseDown));
+    connect(nextun, &PictureBox::mouseUp, this, guarded(this, &Twizard::nextunMouseUp));
+    connect(prevun, &PictureBox::mouseDown, this, guarded(this, &Twizard::prevunMouseDown));
+    connect(prevun, &PictureBox::mouseUp, this, guarded(this, &Twizard::prevunMouseUp));
+    connect(cancelunpressed, &PictureBox::mouseDown, this,
+            guarded(this, &Twizard::cancelunpressedMouseDown));
+    connect(cancelunpressed, &PictureBox::mouseUp, this,
+            guarded(this, &Twizard::cancelunpressedMouseUp));
+
+    WizardFlow::openingPage(*this);
+}
+
+void Twizard::showFirstPage() {
+    WizardFlow::openingPage(*this);
+}
+
+void Twizard::FormShow() {
+    m_flow.shown();
+}
+
+void Twizard::FormClose() {
+    if (m_main)
+        m_main->show();
+}
+
+void Twizard::nextbClick() {
+    if (!m_main)
+        throw Error("The wizard has no main window to work with");
+    m_flow.next(*this, *m_main);
+}
+
+void Twizard::backbClick() {
+    m_flow.back(*this);
+}
+
+void Twizard::cancelunpressedClick() {
+    if (confirm("Exit Wizard?"))
+        reject();
+}
+
+void Twizard::quitbutClick() {
+    reject();
+}
+
+void Twizard::minbutClick() {
+    // Every window of the program that is on screen goes to the task bar; hidden ones stay
+    // hidden when the user brings the program back.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->showMinimized();
+}
+
+void Twizard::nextunMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        nextpressed->raise();
+}
+
+void Twizard::nextunMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        nextpressed->lower();
+}
+
+void Twizard::prevunMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        prevpressed->raise();
+}
+
+void Twizard::prevunMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        prevpressed->lower();
+}
+
+void Twizard::cancelunpressedMouseDown(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        cancelpressed->raise();
+}
+
+void Twizard::cancelunpressedMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton)
+        cancelpressed->lower();
+}
+
+void Twizard::setStepText(const std::string& text) {
+    setLabelText(steptext, text);
+}
+
+void Twizard::raisePage(WizardPage page) {
+    switch (page) {
+    case WizardPage::GameType:
+        page1->raise();
+        break;
+    case WizardPage::Species:
+        racepage->raise();
+        break;
+    case WizardPage::Level:
+        levpage->raise();
+        break;
+    case WizardPage::Done:
+        donepage->raise();
+        break;
+    }
+}
+
+void Twizard::setBackShown(bool shown) {
+    prevun->setVisible(shown);
+}
+
+void Twizard::setNextShown(bool shown) {
+    nextun->setVisible(shown);
+}
+
+int Twizard::gameTypeIndex() const {
+    return gametype->itemIndex();
+}
+
+int Twizard::speciesIndex() const {
+    return racegroup->itemIndex();
+}
+
+void Twizard::setLevels(const std::vector<std::string>& names) {
+    levlist->clear();
+    for (const std::string& name : names)
+        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+    if (levlist->count() > 0)
+        levlist->setCurrentRow(0);
+}
+
+int Twizard::selectedLevel() const {
+    const int row = levlist->currentRow();
+    return row >= 0 && levlist->item(row)->isSelected() ? row : -1;
+}
+
+std::string Twizard::levelName(int row) const {
+    const QListWidgetItem* item = levlist->item(row);
+    return item ? item->text().toLocal8Bit().toStdString() : std::string();
+}
+
+void Twizard::setDoneTexts(const std::string& copystatText, const std::string& levnameText,
+                           const std::string& gameTText, const std::string& lev2runText) {
+    setLabelText(copystat, copystatText);
+    setLabelText(levname, levnameText);
+    setLabelText(gameT, gameTText);
+    setLabelText(lev2run, lev2runText);
+}
+
+void Twizard::done(int result) {
+    QDialog::done(result);
+    guarded(this, &Twizard::FormClose)();
+}
+
+void Twizard::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Coming back from the task bar is no new showing: the wizard stays on its page.
+    if (event->spontaneous())
+        return;
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->geometry().x() + (screen->geometry().width() - width()) / 2,
+                 screen->geometry().y() + (screen->geometry().height() - height()) / 2);
+    }
+    guarded(this, &Twizard::FormShow)();
+}
+
+void Twizard::keyPressEvent(QKeyEvent* event) {
+    // Esc would close the wizard past Cancel's question; the wizard is left by its buttons.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace torvex

@@ -1,13 +1,106 @@
 #pragma once
+// The level wizard: game type, species (single player only), level, and a summary page. It
+// does no file work of its own: it sets the main window's play mode, copies its level list,
+// and runs the main window's copy.
+
+#include "wizard/WizardFlow.h"
 
 #include <QDialog>
 
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
 namespace torvex {
 
-class Twizard : public QDialog {
+class PictureBox;
+class RadioGroup;
+
+class Twizard : public QDialog, public WizardView {
     Q_OBJECT
 public:
     explicit Twizard(QWidget* parent = nullptr);
+    ~Twizard() override;
+
+    // The main window the wizard drives; set by the shell.
+    void setMainWindow(std::unique_ptr<WizardMainWindow> main);
+
+    // The opening's first steps, before the window is shown: the game-type page.
+    void showFirstPage();
+
+    // Step counter and the two codes (WizardStep, WizardGameType, WizardSpecies).
+    const WizardFlow& state() const { return m_flow; }
+
+    // Controls.
+    PictureBox* Image1 = nullptr;
+    QLabel* steptext = nullptr;
+    PictureBox* minbut = nullptr;
+    PictureBox* quitbut = nullptr;
+    PictureBox* prevun = nullptr;
+    PictureBox* prevpressed = nullptr;
+    PictureBox* nextun = nullptr;
+    PictureBox* nextpressed = nullptr;
+    PictureBox* cancelunpressed = nullptr;
+    PictureBox* cancelpressed = nullptr;
+    QFrame* page1 = nullptr;
+    QFrame* racepage = nullptr;
+    QFrame* levpage = nullptr;
+    QFrame* donepage = nullptr;
+    RadioGroup* gametype = nullptr;
+    RadioGroup* racegroup = nullptr;
+    QListWidget* levlist = nullptr;
+    QLabel* copystat = nullptr;
+    QLabel* levname = nullptr;
+    QLabel* gameT = nullptr;
+    QLabel* lev2run = nullptr;
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void nextbClick();
+    void backbClick();
+    void cancelunpressedClick();
+    void quitbutClick();
+    void minbutClick();
+    void nextunMouseDown(Qt::MouseButton button);
+    void nextunMouseUp(Qt::MouseButton button);
+    void prevunMouseDown(Qt::MouseButton button);
+    void prevunMouseUp(Qt::MouseButton button);
+    void cancelunpressedMouseDown(Qt::MouseButton button);
+    void cancelunpressedMouseUp(Qt::MouseButton button);
+
+    // WizardView
+    void setStepText(const std::string& text) override;
+    void raisePage(WizardPage page) override;
+    void setBackShown(bool shown) override;
+    void setNextShown(bool shown) override;
+    int gameTypeIndex() const override;
+    int speciesIndex() const override;
+    void setLevels(const std::vector<std::string>& names) override;
+    int selectedLevel() const override;
+    std::string levelName(int row) const override;
+    void setDoneTexts(const std::string& copystatText, const std::string& levnameText,
+                      const std::string& gameTText, const std::string& lev2runText) override;
+
+public slots:
+    // Every way of closing (Cancel, the close hot spot, the window system) ends here.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    QFrame* makePage(const char* name, const QStringList& instruction);
+
+    WizardFlow m_flow;
+    std::unique_ptr<WizardMainWindow> m_main;
+    bool m_shownBefore = false;
 };
 
 extern Twizard* wizard;

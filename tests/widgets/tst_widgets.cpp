@@ -92,24 +92,40 @@ void TestWidgets::radioGroupUserClick() {
 void TestWidgets::pictureBoxMouse_data() {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("hideOnDoubleClick");
     QTest::addColumn<QStringList>("events");
     const QPoint inside(10, 10);
     const QPoint outside(60, 10);
     QTest::newRow("left, released over it: click before release")
-        << Qt::LeftButton << inside << QStringList{"down L", "click", "up L"};
+        << Qt::LeftButton << inside << false << false << QStringList{"down L", "click", "up L"};
     QTest::newRow("left, released outside: no click")
-        << Qt::LeftButton << outside << QStringList{"down L", "up L"};
+        << Qt::LeftButton << outside << false << false << QStringList{"down L", "up L"};
     QTest::newRow("right, released over it: no click")
-        << Qt::RightButton << inside << QStringList{"down R", "up R"};
+        << Qt::RightButton << inside << false << false << QStringList{"down R", "up R"};
+    // Two presses: a click, then the double-click event; the second release clicks nothing.
+    QTest::newRow("left double click")
+        << Qt::LeftButton << inside << true << false
+        << QStringList{"down L", "click", "up L", "double", "down L", "up L"};
+    // Its release goes to whatever lies beneath, so no press is reported that none would end.
+    QTest::newRow("left double click that hides the control")
+        << Qt::LeftButton << inside << true << true
+        << QStringList{"down L", "click", "up L", "double"};
+    QTest::newRow("right double click: no click, no double-click event")
+        << Qt::RightButton << inside << true << false
+        << QStringList{"down R", "up R", "down R", "up R"};
 }
 
 void TestWidgets::pictureBoxMouse() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, releaseAt);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, hideOnDoubleClick);
     QFETCH(QStringList, events);
 
     PictureBox box;
     box.resize(40, 30);
+    box.show();
     QStringList seen;
     const auto name = [](Qt::MouseButton b) { return b == Qt::LeftButton ? "L" : "R"; };
     connect(&box, &PictureBox::mouseDown, &box,
@@ -117,9 +133,20 @@ void TestWidgets::pictureBoxMouse() {
     connect(&box, &PictureBox::mouseUp, &box,
             [&](Qt::MouseButton b) { seen << QString("up %1").arg(name(b)); });
     connect(&box, &PictureBox::clicked, &box, [&] { seen << "click"; });
+    connect(&box, &PictureBox::doubleClicked, &box, [&] {
+        seen << "double";
+        if (hideOnDoubleClick)
+            box.hide();
+    });
 
     QTest::mousePress(&box, button, {}, QPoint(10, 10));
     QTest::mouseRelease(&box, button, {}, releaseAt);
+    if (doubleClick) {
+        // As Qt delivers the second press of a double click to a widget.
+        QTest::mouseDClick(&box, button, {}, QPoint(10, 10));
+        if (box.isVisible())
+            QTest::mouseRelease(&box, button, {}, releaseAt);
+    }
 
     QCOMPARE(seen, events);
 }

@@ -354,10 +354,7 @@ bool copySteps(const std::string& from, const std::string& to) {
     // one takes the source's, read-only included.
     if (!::CopyFileExW(source.c_str(), target.temp().c_str(), nullptr, nullptr, nullptr, 0))
         return false;
-    const DWORD copied = ::GetFileAttributesW(target.temp().c_str());
-    if (copied == INVALID_FILE_ATTRIBUTES)
-        return false;
-    DWORD wanted = (old != INVALID_FILE_ATTRIBUTES ? old : copied) & KeptAttributes;
+    DWORD wanted = (old != INVALID_FILE_ATTRIBUTES ? old : attributes) & KeptAttributes;
     if (wanted == 0)
         wanted = FILE_ATTRIBUTE_NORMAL;
     return target.flush(wanted) && target.commit();

@@ -1,0 +1,80 @@
+// libFuzzer harness for the registry reader: each input is parsed whole and scanned for the
+// game's key in pieces whose size the input's first byte picks. Besides crashes and sanitizer
+// reports, any difference between the two readings is a fault.
+
+#include "platform/SystemError.h"
+#include "platform/registry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace torvex::platform;
+
+namespace {
+
+const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
+
+using Values = std::optional<std::vector<WineRegistryFile::Value>>;
+
+bool same(const Values& a, const Values& b) {
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    if (a->size() != b->size())
+        return false;
+    for (std::size_t i = 0; i < a->size(); ++i) {
+        const auto& x = (*a)[i];
+        const auto& y = (*b)[i];
+        if (x.name != y.name || x.value.type != y.value.type || x.value.data != y.value.data)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::size_t piece = std::size_t(data[0] % 64) + 1;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    Values whole;
+    std::string wholeError;
+    try {
+        const WineRegistryFile file = WineRegistryFile::parse(text, "system.reg");
+        whole = file.values(file.keyFor32BitView(GameKey));
+        if (whole)
+            for (const auto& value : *whole)
+                (void)registryText(narrowRegistryValue(value.value));
+    } catch (const SystemError& error) {
+        wholeError = error.what();
+    }
+
+    Values scanned;
+    std::string scanError;
+    try {
+        WineRegistryKeyScan scan(GameKey, "system.reg");
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            scan.feed(text.substr(at, piece));
+        scanned = scan.finish();
+    } catch (const SystemError& error) {
+        scanError = error.what();
+    }
+
+    // The scan reads only the wanted key, so damage elsewhere may fail the whole parse alone;
+    // a text the whole parse accepts, the scan must read alike (but for key names too long for
+    // any registry, which only the scan refuses).
+    if (wholeError.empty() && !scanError.empty() &&
+        scanError.find("longer than any") == std::string::npos)
+        std::abort();
+    if (wholeError.empty() && scanError.empty() && !same(whole, scanned))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,283 @@
+// The file and registry operations against the operating system itself: built natively and
+// with mingw-w64, the same cases run on Linux and, under Wine, against the Windows code. Run
+// through with-wine-prefix.sh, which makes a fresh prefix and adds the registry keys read here.
+
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>
+
+#include "platform/SystemError.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+using namespace torvex::platform;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A folder of its own for each case, removed afterwards; names are joined as the program joins
+// them, with a backslash.
+class Folder {
+public:
+    Folder() {
+        std::random_device random;
+        m_path = fs::temp_directory_path() / ("torvex-os-" + std::to_string(random()));
+        fs::create_directories(m_path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored))
+            setWritable(entry.path());
+        fs::remove_all(m_path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::string path(const std::string& name) const { return m_path.string() + "\\" + name; }
+    fs::path host(const std::string& name) const { return m_path / name; }
+
+    void put(const std::string& name, const std::string& content) const {
+        std::ofstream out(host(name), std::ios::binary | std::ios::trunc);
+        out << content;
+        REQUIRE(out.good());
+    }
+    std::string content(const std::string& name) const {
+        std::ifstream in(host(name), std::ios::binary);
+        if (!in)
+            return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every entry, hidden ones included, so that a stray temporary file shows.
+    Names entries() const {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static void setReadOnly(const fs::path& file) {
+#ifdef _WIN32
+        REQUIRE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+        fs::permissions(file,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+    }
+    static bool isReadOnly(const fs::path& file) {
+#ifdef _WIN32
+        const DWORD attributes = ::GetFileAttributesW(file.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+#else
+        return (fs::status(file).permissions() & fs::perms::owner_write) == fs::perms::none;
+#endif
+    }
+    static void setWritable(const fs::path& file) {
+#ifdef _WIN32
+        ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+        std::error_code ignored;
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ignored);
+#endif
+    }
+
+private:
+    fs::path m_path;
+};
+
+} // namespace
+
+TEST_CASE("a copy replaces its target wholly and keeps the source's time") {
+    Folder folder;
+    const std::string level(300000, 'h');
+    folder.put("hangar.rif", level);
+    folder.put("temple.rif", "TEMPLE");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(folder.host("hangar.rif"), old);
+
+    SUBCASE("over an existing target") {}
+    SUBCASE("to a new target") {
+        fs::remove(folder.host("temple.rif"));
+    }
+    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    CHECK(folder.content("temple.rif") == level);
+    CHECK(fs::last_write_time(folder.host("temple.rif")) ==
+          fs::last_write_time(folder.host("hangar.rif")));
+    CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
+    CHECK(lastFileError().empty());
+}
+
+TEST_CASE("a failed copy leaves everything as it was") {
+    Folder folder;
+    folder.put("temple.rif", "TEMPLE");
+    fs::create_directory(folder.host("folder.rif"));
+    std::string from = "gone.rif", to = "temple.rif";
+    SUBCASE("absent source") {}
+    SUBCASE("source is a folder") {
+        from = "folder.rif";
+    }
+    SUBCASE("target is a folder") {
+        from = "temple.rif";
+        to = "folder.rif";
+    }
+    CHECK_FALSE(copyFile(folder.path(from), folder.path(to)));
+    CHECK_FALSE(lastFileError().empty());
+    CHECK(folder.content("temple.rif") == "TEMPLE");
+    CHECK(folder.entries() == Names{"folder.rif", "temple.rif"});
+}
+
+// Levels installed from a CD are read-only: copying one works and, as the system's copy does,
+// a new file takes the read-only mark with it, while a replaced file keeps its own.
+TEST_CASE("a read-only source is copied") {
+    Folder folder;
+    folder.put("hangar.rif", "HANGAR");
+    Folder::setReadOnly(folder.host("hangar.rif"));
+    folder.put("temple.rif", "TEMPLE");
+
+    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    CHECK(folder.content("temple.rif") == "HANGAR");
+    CHECK_FALSE(Folder::isReadOnly(folder.host("temple.rif")));
+
+    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.bak")));
+    CHECK(folder.content("temple.bak") == "HANGAR");
+    CHECK(Folder::isReadOnly(folder.host("temple.bak")));
+    CHECK(folder.entries() == Names{"hangar.rif", "temple.bak", "temple.rif"});
+}
+
+TEST_CASE("a read-only target is neither replaced nor deleted") {
+    Folder folder;
+    folder.put("hangar.rif", "HANGAR");
+    folder.put("temple.rif", "TEMPLE");
+    Folder::setReadOnly(folder.host("temple.rif"));
+    const std::string target = folder.path("temple.rif");
+
+    CHECK_FALSE(copyFile(folder.path("hangar.rif"), target));
+    CHECK(lastFileError() == target + " is read-only");
+    CHECK_FALSE(deleteFile(target));
+    CHECK_THROWS_AS(writeFile(target, "new"), SystemError);
+    CHECK(folder.content("temple.rif") == "TEMPLE");
+    CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
+}
+
+TEST_CASE("writeFile replaces the whole file") {
+    Folder folder;
+    const std::string path = folder.path("Morvaneutil.cfg");
+    writeFile(path, "C:\\Games\\AvP\\\r\nsecond\r\n");
+    writeFile(path, std::string("C:\\\0x\r\n", 7));
+    CHECK(folder.content("Morvaneutil.cfg") == std::string("C:\\\0x\r\n", 7));
+    CHECK(readFile(path) == std::string("C:\\\0x\r\n", 7));
+    CHECK(readFirstLine(path, MaxWindowsPath) ==
+          std::optional<std::string>(std::string("C:\\\0x", 5)));
+    CHECK(folder.entries() == Names{"Morvaneutil.cfg"});
+    CHECK_THROWS_AS(writeFile(folder.path("gone\\x.cfg"), "x"), SystemError);
+}
+
+TEST_CASE("reads refuse a folder by name and bound the first line") {
+    Folder folder;
+    fs::create_directory(folder.host("Morvaneutil.cfg"));
+    const std::string path = folder.path("Morvaneutil.cfg");
+    try {
+        readFirstLine(path, MaxWindowsPath);
+        FAIL("read a folder");
+    } catch (const SystemError& error) {
+        const std::string text = error.what();
+        CHECK(text.find(path) != std::string::npos);
+        CHECK(text.find("folder") != std::string::npos);
+    }
+    CHECK_THROWS_AS(readFile(path), SystemError);
+    CHECK(readFirstLine(folder.path("absent.cfg"), MaxWindowsPath) == std::nullopt);
+    folder.put("long.cfg", std::string(MaxWindowsPath + 1, 'x'));
+    CHECK_THROWS_AS(readFirstLine(folder.path("long.cfg"), MaxWindowsPath), SystemError);
+}
+
+TEST_CASE("listing by mask finds plain visible files without regard to case") {
+    Folder folder;
+    for (const char* name : {"C.bak", "a.bak", "b.BAK", "a.bakup", "temple.bak.bak", "x.rif"})
+        folder.put(name, "x");
+    folder.put(".hidden.bak", "x");
+#ifdef _WIN32
+    REQUIRE(::SetFileAttributesW(folder.host(".hidden.bak").c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
+    fs::create_directory(folder.host("dir.bak"));
+    const std::string path = folder.path("");
+    const std::string dir = path.substr(0, path.size() - 1);
+    CHECK(listFiles(dir, "*.bak") == Names{"a.bak", "b.BAK", "C.bak", "temple.bak.bak"});
+    CHECK(listFiles(dir, "?.BAK") == Names{"a.bak", "b.BAK", "C.bak"});
+    CHECK(listDirectories(dir) == Names{"dir.bak"});
+    CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), SystemError);
+}
+
+#ifdef _WIN32
+// A file the game holds open cannot be replaced: a failed copy, every file kept.
+TEST_CASE("a target held open by another handle is not replaced") {
+    Folder folder;
+    folder.put("hangar.rif", "HANGAR");
+    folder.put("temple.rif", "TEMPLE");
+    const HANDLE held = ::CreateFileW(folder.host("temple.rif").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(held != INVALID_HANDLE_VALUE);
+    const bool copied = copyFile(folder.path("hangar.rif"), folder.path("temple.rif"));
+    ::CloseHandle(held);
+    CHECK_FALSE(copied);
+    CHECK(folder.content("temple.rif") == "TEMPLE");
+    CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
+}
+
+// A copy killed part-way leaves its temporary file; one older than any copy takes goes with the
+// next write to the folder, a young one may be a running copy's and stays.
+TEST_CASE("stale temporary files are removed, young ones kept") {
+    Folder folder;
+    folder.put("hangar.rif", "HANGAR");
+    folder.put("tvx1A2B.tmp", "stale");
+    folder.put("tvx3C4D.tmp", "young");
+    folder.put("other.tmp", "not ours");
+    const HANDLE stale = ::CreateFileW(folder.host("tvx1A2B.tmp").c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(stale != INVALID_HANDLE_VALUE);
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart -= 2ULL * 36000000000ULL; // two hours
+    const FILETIME old{ticks.LowPart, ticks.HighPart};
+    REQUIRE(::SetFileTime(stale, &old, &old, &old));
+    ::CloseHandle(stale);
+
+    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    CHECK(folder.entries() == Names{"hangar.rif", "other.tmp", "temple.rif", "tvx3C4D.tmp"});
+}
+#endif
+
+// with-wine-prefix.sh adds these with `wine reg add`, a different value in each view:
+// the game is a 32-bit program, and its key is read in the 32-bit view.
+TEST_CASE("the registry is read in the 32-bit view") {
+    if (std::getenv("TORVEX_TEST_REGISTRY") == nullptr)
+        FAIL("run through tests/platform/os/with-wine-prefix.sh, which adds the keys read here");
+    const auto key = openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test");
+    REQUIRE(key);
+    const Names names = key->valueNames();
+    REQUIRE(names.size() == 2);
+    CHECK(names[0] == "");
+    CHECK(names[1] == "View");
+    const auto view = key->value("View");
+    REQUIRE(view);
+    CHECK(registryText(*view) == std::optional<std::string>("32-bit"));
+    const auto path = key->value("");
+    REQUIRE(path);
+    CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
+    CHECK_FALSE(openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test\\Absent"));
+}

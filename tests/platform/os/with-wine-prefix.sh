@@ -1,0 +1,36 @@
+#!/bin/sh
+# Runs a command with a fresh Wine prefix in a temporary folder as WINEPREFIX, in which
+# `wine reg add` has put the keys that the registry case of tst_platform_os reads: a different
+# value in the 32-bit and the 64-bit view. The prefix goes afterwards.
+# Usage: with-wine-prefix.sh COMMAND [ARGUMENT...]
+set -eu
+if [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64
+elif command -v wine64 >/dev/null 2>&1; then
+    wine=wine64
+else
+    echo "with-wine-prefix.sh: wine64 is missing (tools/install-deps.sh installs it)" >&2
+    exit 1
+fi
+if [ -x /usr/lib/wine/wineserver64 ]; then
+    wineserver=/usr/lib/wine/wineserver64
+else
+    wineserver=wineserver
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/torvex-wine.XXXXXX")
+WINEPREFIX="$scratch/pfx"
+WINEDEBUG=-all
+WINEARCH=win64
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEARCH WINEDLLOVERRIDES
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+"$wine" wineboot -i >/dev/null 2>&1
+key='HKLM\Software\Torvex Test'
+"$wine" reg add "$key" /ve /d 'C:\Games\AvP' /reg:32 /f >/dev/null
+"$wine" reg add "$key" /v View /d 32-bit /reg:32 /f >/dev/null
+"$wine" reg add "$key" /v View /d 64-bit /reg:64 /f >/dev/null
+# Wine writes system.reg when its server ends.
+"$wineserver" -w
+
+TORVEX_TEST_REGISTRY=1 "$@"

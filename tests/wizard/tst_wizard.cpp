@@ -1,0 +1,711 @@
+// The wizard's window against the real main window: its controls, the pressed pictures, what a
+// double click does on each page, the ways of leaving, and whole runs through real files. The
+// main window's copy is a recording stand-in except where a test works on real files.
+
+#include "ScriptedMessages.h"
+#include "ShellStubs.h"
+#include "TestFiles.h"
+
+#include "core/Globals.h"
+#include "levels/LevelCatalogue.h"
+#include "platform/files.h"
+#include "shell/MainformForWizard.h"
+#include "shell/Tmainform.h"
+#include "widgets/PictureBox.h"
+#include "widgets/RadioGroup.h"
+#include "wizard/Twizard.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace torvex;
+using torvex::test::contentOf;
+using torvex::test::put;
+using torvex::test::ScriptedMessages;
+using torvex::test::ShellStubs;
+
+namespace {
+
+const char* const PlayModes[] = {"ALIEN", "MARINE", "PREDATOR", "COOP", "DEATHMATCH"};
+const QStringList Pages = {"page1", "racepage", "levpage", "donepage"};
+
+// The page drawn over the others: the last of them in the window's stacking order.
+QString frontPage(const Twizard& window) {
+    const QObjectList& children = window.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Pages.contains((*it)->objectName()))
+            return (*it)->objectName();
+    return "none";
+}
+
+bool inFrontOf(const QWidget* a, const QWidget* b) {
+    const QObjectList& children = a->parentWidget()->children();
+    return children.indexOf(a) > children.indexOf(b);
+}
+
+QStringList itemsOf(const QListWidget* list) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+int selectedRowOf(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+QString firstLevel(int playMode) {
+    return QString::fromStdString(LevelCatalogue::levelNames(playMode).front());
+}
+
+} // namespace
+
+class TestWizard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void layout_data();
+    void layout();
+    void looks_data();
+    void looks();
+    void startingContent();
+    void summaryFitsOnItsPage();
+    void pressedPictures_data();
+    void pressedPictures();
+    void releaseLowersThePictureThatFinishHid();
+    void doubleClicks_data();
+    void doubleClicks();
+    void leaving_data();
+    void leaving();
+    void cancelAfterThePlayModeStep();
+    void minimiseAndRestore();
+    void secondOpeningAfterAFinishedRun();
+    void playModeTheMainWindowAlreadyShows();
+    void wholeRunThroughRealFiles();
+    void failedCopy();
+    void levelFolderThatCannotBeEntered();
+
+private:
+    // Builds both windows as start-up links them, shows the main window and opens the wizard
+    // from its menu.
+    void open();
+    QPoint centreOf(const QWidget* control) const {
+        return control->mapTo(m_wizard.get(), control->rect().center());
+    }
+    void click(const QWidget* control) {
+        QTest::mouseClick(m_wizard->windowHandle(), Qt::LeftButton, {}, centreOf(control));
+    }
+    void doubleClick(const QWidget* control) {
+        QTest::mouseDClick(m_wizard->windowHandle(), Qt::LeftButton, {}, centreOf(control));
+    }
+    QString state() const {
+        return QString("%1 %2 '%3' back%4 next%5")
+            .arg(frontPage(*m_wizard))
+            .arg(m_wizard->state().WizardStep)
+            .arg(m_wizard->steptext->text())
+            .arg(m_wizard->prevun->isVisible() ? '+' : '-')
+            .arg(m_wizard->nextun->isVisible() ? '+' : '-');
+    }
+    QStringList doneTexts() const {
+        return {m_wizard->copystat->text(), m_wizard->levname->text(), m_wizard->gameT->text(),
+                m_wizard->lev2run->text()};
+    }
+
+    ShellStubs m_stubs;
+    bool m_realCopy = false;
+    QStringList m_copies;            // play mode, level and the wizard's front page at the time
+    QList<bool> m_pressedDuringCopy; // Next's pressed picture drawn over the button
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<Tmainform> m_main;
+    std::unique_ptr<Twizard> m_wizard;
+    std::string m_startDirectory;
+};
+
+void TestWizard::init() {
+    resetGlobals();
+    m_startDirectory = platform::currentDirectory();
+    m_stubs = ShellStubs();
+    m_realCopy = false;
+    m_copies.clear();
+    m_pressedDuringCopy.clear();
+    m_messages = std::make_unique<ScriptedMessages>();
+}
+
+void TestWizard::cleanup() {
+    wizard = nullptr;
+    mainform = nullptr;
+    m_wizard.reset();
+    m_main.reset();
+    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
+    m_messages.reset();
+    platform::changeDirectory(m_startDirectory);
+}
+
+void TestWizard::open() {
+    Tmainform::Services services = m_stubs.services();
+    const auto standardCopy = Tmainform::Services::standard().copyLevel;
+    services.copyLevel = [this, standardCopy](levels::SwapView& view) {
+        const auto level = view.selectedLevel();
+        m_copies << QString("%1 '%2' on %3")
+                        .arg(PlayModes[view.playMode()],
+                             level ? QString::fromStdString(*level) : QString("-"),
+                             frontPage(*m_wizard));
+        m_pressedDuringCopy << inFrontOf(m_wizard->nextpressed, m_wizard->Image1);
+        if (m_realCopy)
+            standardCopy(view);
+        else
+            CopySucceeded = true;
+    };
+    m_main = std::make_unique<Tmainform>(services);
+    m_wizard = std::make_unique<Twizard>();
+    mainform = m_main.get();
+    wizard = m_wizard.get();
+    m_wizard->setMainWindow(std::make_unique<MainformForWizard>(*m_main));
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->Wizard1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(m_wizard.get()));
+    QVERIFY(!m_main->isVisible());
+}
+
+const QString GameTypePage = "page1 1 'Step 1 Choose Game Type' back- next+";
+const QString SpeciesPage = "racepage 2 'Step 2 Choose Species' back+ next+";
+const QString SingleLevelPage = "levpage 3 'Step 3 Choose Level' back+ next+";
+const QString MultiLevelPage = "levpage 2 'Step 2 Choose Level' back+ next+";
+const QString SingleDone = "donepage 4 'FINSHED' back- next-";
+const QString MultiDone = "donepage 3 'FINSHED' back- next-";
+
+void TestWizard::window() {
+    open();
+    QCOMPARE(m_wizard->windowTitle(), QString("TORVEX Wizard "));
+    QCOMPARE(m_wizard->size(), QSize(578, 313));
+    QCOMPARE(m_wizard->minimumSize(), m_wizard->maximumSize());
+    const Qt::WindowFlags flags = m_wizard->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        QVERIFY(!flags.testFlag(button));
+    QVERIFY(!m_wizard->isModal());
+    QCOMPARE(m_wizard->palette().color(QPalette::Window), QColor(Qt::black));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(m_wizard->pos(),
+             screen.topLeft() + QPoint((screen.width() - 578) / 2, (screen.height() - 313) / 2));
+    QCOMPARE(m_wizard->Image1->picture().size(), QSize(575, 312));
+}
+
+void TestWizard::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Image1") << "Image1"
+                            << "wizard" << QRect(0, 0, 578, 313) << "";
+    QTest::newRow("minbut") << "minbut"
+                            << "wizard" << QRect(533, 0, 21, 17) << "Close Wizard";
+    QTest::newRow("quitbut") << "quitbut"
+                             << "wizard" << QRect(552, 0, 21, 17) << "Close Wizard";
+    QTest::newRow("prevun") << "prevun"
+                            << "wizard" << QRect(258, 270, 96, 33) << "";
+    QTest::newRow("prevpressed") << "prevpressed"
+                                 << "wizard" << QRect(258, 270, 96, 33) << "";
+    QTest::newRow("nextun") << "nextun"
+                            << "wizard" << QRect(355, 270, 96, 33) << "";
+    QTest::newRow("nextpressed") << "nextpressed"
+                                 << "wizard" << QRect(355, 270, 96, 33) << "";
+    QTest::newRow("cancelunpressed") << "cancelunpressed"
+                                     << "wizard" << QRect(451, 270, 52, 33) << "";
+    QTest::newRow("cancelpressed") << "cancelpressed"
+                                   << "wizard" << QRect(451, 270, 52, 33) << "";
+    for (const QString& page : Pages)
+        QTest::newRow(qPrintable(page)) << page << "wizard" << QRect(290, 20, 287, 237) << "";
+    QTest::newRow("gametype") << "gametype"
+                              << "page1" << QRect(56, 104, 193, 89) << "";
+    QTest::newRow("racegroup") << "racegroup"
+                               << "racepage" << QRect(64, 112, 185, 81) << "";
+    QTest::newRow("levlist") << "levlist"
+                             << "" << QRect(8, 16, 193, 105) << "";
+    QTest::newRow("lev2run") << "lev2run"
+                             << "donepage" << QRect(16, 176, -1, -1) << "";
+    QTest::newRow("run caption") << "runCaption"
+                                 << "donepage" << QRect(16, 160, -1, -1) << "";
+    QTest::newRow("steptext") << "steptext"
+                              << "wizard" << QRect(8, -2, -1, -1) << "";
+}
+
+void TestWizard::layout() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, hint);
+
+    open();
+    const auto* control = m_wizard->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    if (!parent.isEmpty())
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+    // Labels size themselves to their text; only their place is fixed.
+    if (place.width() < 0)
+        QCOMPARE(control->pos(), place.topLeft());
+    else
+        QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->toolTip(), hint);
+}
+
+void TestWizard::looks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    const QColor blue(60, 140, 255);
+    const QColor yellow(Qt::yellow);
+    QTest::newRow("steptext") << "steptext"
+                              << "Times New Roman" << 16 << true << QColor(Qt::white);
+    QTest::newRow("copied caption") << "copiedCaption"
+                                    << "Times New Roman" << 16 << true << blue;
+    QTest::newRow("level caption") << "levelCaption"
+                                   << "Times New Roman" << 16 << true << blue;
+    QTest::newRow("game type caption") << "gameTypeCaption"
+                                       << "Times New Roman" << 16 << true << blue;
+    QTest::newRow("copystat") << "copystat"
+                              << "Times New Roman" << 16 << true << yellow;
+    QTest::newRow("levname") << "levname"
+                             << "Times New Roman" << 13 << true << yellow;
+    QTest::newRow("gameT") << "gameT"
+                           << "Times New Roman" << 16 << true << yellow;
+    QTest::newRow("lev2run") << "lev2run"
+                             << "Times New Roman" << 16 << true << blue;
+    QTest::newRow("run caption") << "runCaption"
+                                 << "MS Sans Serif" << 11 << false << yellow;
+    QTest::newRow("levlist") << "levlist"
+                             << "MS Sans Serif" << 11 << false << yellow;
+    QTest::newRow("gametype") << "gametype"
+                              << "MS Sans Serif" << 11 << false << yellow;
+}
+
+void TestWizard::looks() {
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+
+    open();
+    const auto* control = m_wizard->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->font().family(), family);
+    QCOMPARE(control->font().pixelSize(), pixels);
+    QCOMPARE(control->font().bold(), bold);
+    const QPalette::ColorRole role =
+        qobject_cast<const QListWidget*>(control) ? QPalette::Text : QPalette::WindowText;
+    QCOMPARE(control->palette().color(role), colour);
+}
+
+void TestWizard::startingContent() {
+    open();
+    QCOMPARE(m_wizard->gametype->title(), QString("I Will Be Playing A:"));
+    QCOMPARE(m_wizard->gametype->items(),
+             (QStringList{"Single Player Game", "COOP Game (Multiplayer)",
+                          "Deathmatch Game (Multiplayer)"}));
+    QCOMPARE(m_wizard->gametype->itemIndex(), 0);
+    QCOMPARE(m_wizard->racegroup->title(), QString("Species:"));
+    QCOMPARE(m_wizard->racegroup->items(), (QStringList{"Marine", "Alien", "Predator"}));
+    QCOMPARE(m_wizard->racegroup->itemIndex(), 0);
+    QCOMPARE(doneTexts(), (QStringList{"YES", "LEVELNAME", "SINGLE PLAYER", "THE LEVEL"}));
+    QCOMPARE(state(), GameTypePage);
+
+    const QStringList instructions = {
+        "Choose a game type below and click next",
+        "SINGLE PLAYER SELECTED:\n\nChoose Species Below:", "Choose a LEVEL from the list below",
+        "DONE - Check The Statistics"};
+    for (int i = 0; i < Pages.size(); ++i) {
+        const auto* page = m_wizard->findChild<QWidget*>(Pages[i]);
+        const auto* memo = page->findChild<QPlainTextEdit*>();
+        QVERIFY(memo);
+        QCOMPARE(memo->toPlainText(), instructions[i]);
+        QVERIFY(memo->isReadOnly());
+        QVERIFY(!qobject_cast<QGroupBox*>(memo->parentWidget())->isEnabled());
+        // Disabled, but drawn in the page's colours.
+        QCOMPARE(memo->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::yellow));
+        QVERIFY(memo->font().bold());
+    }
+    QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->levlist->parentWidget())->title(),
+             QString("Level"));
+    QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->levlist->parentWidget())->geometry(),
+             QRect(56, 64, 209, 129));
+    QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->title(),
+             QString("Stats:"));
+    QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->geometry(),
+             QRect(8, 64, 305, 89));
+}
+
+// The summary's group is wider than its page: every value must still end on the page, after
+// its caption.
+void TestWizard::summaryFitsOnItsPage() {
+    open();
+    const auto fits = [&](const QLabel* value, const char* caption) {
+        const QRect onPage(value->mapTo(m_wizard->donepage, QPoint(0, 0)), value->size());
+        const auto* captionLabel = m_wizard->findChild<QLabel*>(caption);
+        QVERIFY2(onPage.right() < m_wizard->donepage->width(), qPrintable(value->text()));
+        QVERIFY2(value->x() > captionLabel->geometry().right(), qPrintable(value->text()));
+    };
+    for (const char* gameType :
+         {"SINGLE PLAYER (Alien)", "SINGLE PLAYER (Pred)", "SINGLE PLAYER (Mar)", "Cooperative"}) {
+        m_wizard->setDoneTexts("NO COULDNT COPY!!!", "LEVELNAME", gameType, "Coop Jockey");
+        fits(m_wizard->copystat, "copiedCaption");
+        fits(m_wizard->gameT, "gameTypeCaption");
+    }
+    for (const LevelCatalogue::Level& level : LevelCatalogue::levels()) {
+        m_wizard->setDoneTexts("YES", std::string(level.displayName), "Deathmatch",
+                               "Derelict - Marine Mis 1");
+        fits(m_wizard->levname, "levelCaption");
+        QVERIFY(m_wizard->lev2run->mapTo(m_wizard->donepage, QPoint(m_wizard->lev2run->width(), 0))
+                    .x() <= m_wizard->donepage->width());
+    }
+}
+
+void TestWizard::pressedPictures_data() {
+    QTest::addColumn<QString>("up");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("shownWhileHeld");
+    QTest::newRow("Next, left") << "nextun"
+                                << "nextpressed" << Qt::LeftButton << true;
+    QTest::newRow("Next, right") << "nextun"
+                                 << "nextpressed" << Qt::RightButton << false;
+    QTest::newRow("Back, left") << "prevun"
+                                << "prevpressed" << Qt::LeftButton << true;
+    QTest::newRow("Back, middle") << "prevun"
+                                  << "prevpressed" << Qt::MiddleButton << false;
+    QTest::newRow("Cancel, left") << "cancelunpressed"
+                                  << "cancelpressed" << Qt::LeftButton << true;
+    QTest::newRow("Cancel, right") << "cancelunpressed"
+                                   << "cancelpressed" << Qt::RightButton << false;
+}
+
+// Pressed and released off the button, so that no click acts.
+void TestWizard::pressedPictures() {
+    QFETCH(QString, up);
+    QFETCH(QString, pressed);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, shownWhileHeld);
+
+    open();
+    m_wizard->gametype->setItemIndex(1);
+    click(m_wizard->nextun); // Back is shown from the level page on
+    const auto* upImage = m_wizard->findChild<PictureBox*>(up);
+    const auto* pressedImage = m_wizard->findChild<PictureBox*>(pressed);
+    QVERIFY(!inFrontOf(pressedImage, m_wizard->Image1));
+
+    QTest::mousePress(m_wizard->windowHandle(), button, {}, centreOf(upImage));
+    QCOMPARE(inFrontOf(pressedImage, upImage), shownWhileHeld);
+    QCOMPARE(inFrontOf(pressedImage, m_wizard->Image1), shownWhileHeld);
+    QTest::mouseRelease(m_wizard->windowHandle(), button, {}, QPoint(100, 100));
+    QVERIFY(!inFrontOf(pressedImage, m_wizard->Image1));
+    QCOMPARE(state(), MultiLevelPage);
+    QVERIFY(pressedImage->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The up image keeps the mouse from press to release, even when the click hides it.
+void TestWizard::releaseLowersThePictureThatFinishHid() {
+    open();
+    m_wizard->gametype->setItemIndex(2);
+    click(m_wizard->nextun);
+    QTest::mousePress(m_wizard->windowHandle(), Qt::LeftButton, {}, centreOf(m_wizard->nextun));
+    QTest::mouseRelease(m_wizard->windowHandle(), Qt::LeftButton, {}, centreOf(m_wizard->nextun));
+    QCOMPARE(m_pressedDuringCopy, QList<bool>{true});
+    QCOMPARE(state(), MultiDone);
+    QVERIFY(!inFrontOf(m_wizard->nextpressed, m_wizard->Image1));
+}
+
+void TestWizard::doubleClicks_data() {
+    QTest::addColumn<int>("gameType");
+    QTest::addColumn<int>("species");
+    QTest::addColumn<int>("nextsFirst");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("copies");
+    QTest::addColumn<int>("playMode");
+
+    QTest::newRow("Next on the game-type page skips the species page")
+        << 0 << 2 << 0 << "nextun" << SingleLevelPage << QStringList{} << 2;
+    QTest::newRow("Next on the species page finishes with the first level")
+        << 0 << 1 << 1 << "nextun" << SingleDone
+        << QStringList{"ALIEN '" + firstLevel(0) + "' on levpage"} << 0;
+    QTest::newRow("Next on the multiplayer level page finishes once")
+        << 1 << 0 << 1 << "nextun" << MultiDone
+        << QStringList{"COOP '" + firstLevel(3) + "' on levpage"} << 3;
+    QTest::newRow("Back on the single-player level page goes to the game type")
+        << 0 << 0 << 2 << "prevun" << GameTypePage << QStringList{} << 1;
+    QTest::newRow("Back on the multiplayer level page goes back once")
+        << 2 << 0 << 1 << "prevun" << GameTypePage << QStringList{} << 4;
+}
+
+void TestWizard::doubleClicks() {
+    QFETCH(int, gameType);
+    QFETCH(int, species);
+    QFETCH(int, nextsFirst);
+    QFETCH(QString, button);
+    QFETCH(QString, state);
+    QFETCH(QStringList, copies);
+    QFETCH(int, playMode);
+
+    open();
+    m_wizard->gametype->setItemIndex(gameType);
+    m_wizard->racegroup->setItemIndex(species);
+    for (int i = 0; i < nextsFirst; ++i)
+        click(m_wizard->nextun);
+
+    doubleClick(m_wizard->findChild<PictureBox*>(button));
+    QCOMPARE(this->state(), state);
+    QCOMPARE(m_copies, copies);
+    QCOMPARE(m_main->RadioGroup1->itemIndex(), playMode);
+    QVERIFY(!inFrontOf(m_wizard->nextpressed, m_wizard->Image1));
+    QVERIFY(!inFrontOf(m_wizard->prevpressed, m_wizard->Image1));
+}
+
+void TestWizard::leaving_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer"); // to "Exit Wizard?", -1 when no question comes
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel, Yes") << "cancel" << int(BoxButton::Yes) << true;
+    QTest::newRow("Cancel, No") << "cancel" << int(BoxButton::No) << false;
+    QTest::newRow("close hot spot") << "quitbut" << -1 << true;
+    QTest::newRow("window system") << "close" << -1 << true;
+    QTest::newRow("Esc") << "escape" << -1 << false;
+}
+
+void TestWizard::leaving() {
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+
+    open();
+    m_main->move(40, 30);
+    click(m_wizard->nextun);
+    const int searches = m_stubs.searches;
+    if (answer >= 0)
+        m_messages->expect(BoxKind::Confirmation, "Exit Wizard?", BoxButton(answer));
+
+    if (how == "cancel")
+        click(m_wizard->cancelunpressed);
+    else if (how == "quitbut")
+        click(m_wizard->quitbut);
+    else if (how == "close")
+        m_wizard->close();
+    else
+        QTest::keyClick(m_wizard.get(), Qt::Key_Escape);
+
+    QCOMPARE(m_wizard->isVisible(), !closes);
+    QCOMPARE(m_main->isVisible(), closes);
+    // Showing the main window runs its game directory search again, once.
+    QCOMPARE(m_stubs.searches, searches + (closes ? 1 : 0));
+    if (closes)
+        QCOMPARE(m_main->pos(), QPoint(40, 30));
+    else
+        QCOMPARE(state(), SpeciesPage);
+    if (answer >= 0) {
+        QCOMPARE(m_messages->shown().size(), std::size_t(1));
+        QCOMPARE(m_messages->shown().front().caption, std::string("Confirm"));
+    } else {
+        QVERIFY(m_messages->shown().empty());
+    }
+}
+
+void TestWizard::cancelAfterThePlayModeStep() {
+    open();
+    m_wizard->gametype->setItemIndex(2);
+    click(m_wizard->nextun);
+    m_messages->expect(BoxKind::Confirmation, "Exit Wizard?", BoxButton::Yes);
+    click(m_wizard->cancelunpressed);
+
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->RadioGroup1->itemIndex(), 4);
+    QCOMPARE(m_main->levlist->count(), 37);
+    QVERIFY(m_copies.isEmpty());
+}
+
+// Every window on screen goes to the task bar; the main window stays hidden throughout.
+void TestWizard::minimiseAndRestore() {
+    open();
+    m_wizard->gametype->setItemIndex(1);
+    click(m_wizard->nextun);
+    click(m_wizard->minbut);
+    QVERIFY(m_wizard->isMinimized());
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(!m_main->isMinimized());
+
+    m_wizard->showNormal();
+    QVERIFY(!m_wizard->isMinimized());
+    QVERIFY(m_wizard->isVisible());
+    QVERIFY(!m_main->isVisible());
+    QCOMPARE(state(), MultiLevelPage);
+}
+
+void TestWizard::secondOpeningAfterAFinishedRun() {
+    open();
+    m_wizard->gametype->setItemIndex(0);
+    m_wizard->racegroup->setItemIndex(2);
+    click(m_wizard->nextun);
+    click(m_wizard->nextun);
+    m_wizard->levlist->setCurrentRow(4);
+    click(m_wizard->nextun);
+    QCOMPARE(state(), SingleDone);
+    const QStringList done = doneTexts();
+    QCOMPARE(done, (QStringList{"YES", "Earthbound - A5", "SINGLE PLAYER (Pred)",
+                                "Waterfall - Pred Mis 1"}));
+    click(m_wizard->quitbut);
+    QVERIFY(m_main->isVisible());
+
+    m_main->Wizard1->trigger();
+    QVERIFY(!m_main->isVisible());
+    QCOMPARE(state(), GameTypePage);
+    QCOMPARE(m_wizard->gametype->itemIndex(), 0);
+    QCOMPARE(m_wizard->racegroup->itemIndex(), 2);
+    QCOMPARE(doneTexts(), done);
+    QCOMPARE(selectedRowOf(m_wizard->levlist), 4);
+
+    // A second run as a marine: the suffix is replaced, not added.
+    m_wizard->racegroup->setItemIndex(0);
+    click(m_wizard->nextun);
+    click(m_wizard->nextun);
+    click(m_wizard->nextun);
+    QCOMPARE(m_wizard->gameT->text(), QString("SINGLE PLAYER (Mar)"));
+}
+
+// The main window keeps its list and selection until the finish selects the wizard's choice.
+void TestWizard::playModeTheMainWindowAlreadyShows() {
+    open();
+    m_main->RadioGroup1->setItemIndex(4);
+    m_main->levlist->setCurrentRow(7);
+    m_wizard->gametype->setItemIndex(2);
+    click(m_wizard->nextun);
+    QCOMPARE(selectedRowOf(m_main->levlist), 7);
+    QCOMPARE(itemsOf(m_wizard->levlist), itemsOf(m_main->levlist));
+    QCOMPARE(selectedRowOf(m_wizard->levlist), 0);
+
+    m_wizard->levlist->setCurrentRow(36);
+    click(m_wizard->nextun);
+    QCOMPARE(selectedRowOf(m_main->levlist), 36);
+    QCOMPARE(m_copies, QStringList{"DEATHMATCH 'Hive - COOP' on levpage"});
+}
+
+// A marine run to the end: the slot file gets the level, its backup is made and listed.
+void TestWizard::wholeRunThroughRealFiles() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    put(levels.filePath("derelict.rif"), "the game's derelict");
+    put(levels.filePath("escape.rif"), "escape");
+    LevelDir = levels.path().toStdString();
+    m_realCopy = true;
+    open();
+    m_main->showBackupsOf(LevelDir);
+    QStringList frontDuringBoxes;
+    m_messages->onShow = [&](const MessageBox&) { frontDuringBoxes << frontPage(*m_wizard); };
+
+    m_wizard->gametype->setItemIndex(0);
+    m_wizard->racegroup->setItemIndex(0);
+    click(m_wizard->nextun);
+    click(m_wizard->nextun);
+    const QList<QListWidgetItem*> escape =
+        m_wizard->levlist->findItems("Escape - A2", Qt::MatchExactly);
+    QCOMPARE(escape.size(), 1);
+    m_wizard->levlist->setCurrentItem(escape.front());
+    m_messages->expect(BoxKind::Plain, "BACKING UP DERELICT");
+    m_messages->expect(BoxKind::Plain, "DONE!");
+    click(m_wizard->nextun);
+
+    QCOMPARE(contentOf(levels.filePath("derelict.rif")), QByteArray("escape"));
+    QCOMPARE(contentOf(levels.filePath("derelict.bak")), QByteArray("the game's derelict"));
+    QCOMPARE(itemsOf(m_main->baklist), QStringList{"derelict.bak"});
+    QCOMPARE(frontDuringBoxes, (QStringList{"levpage", "levpage"}));
+    QCOMPARE(state(), SingleDone);
+    QCOMPARE(doneTexts(),
+             (QStringList{"YES", "Escape - A2", "SINGLE PLAYER (Mar)", "Derelict - Marine Mis 1"}));
+
+    click(m_wizard->quitbut);
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->RadioGroup1->itemIndex(), 1);
+    QCOMPARE(m_main->levlist->currentItem()->text(), QString("Escape - A2"));
+}
+
+void TestWizard::failedCopy() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    put(levels.filePath("jockey.rif"), "the game's jockey");
+    put(levels.filePath("jockey.bak"), "older backup");
+    LevelDir = levels.path().toStdString();
+    m_realCopy = true;
+    CopySucceeded = true;
+    open();
+    m_wizard->gametype->setItemIndex(2);
+    click(m_wizard->nextun);
+    // The level file is not in the folder.
+    m_messages->expect(BoxKind::Error, "Couldnt Copy File!!");
+    click(m_wizard->nextun);
+
+    QCOMPARE(state(), MultiDone);
+    QCOMPARE(doneTexts(),
+             (QStringList{"NO COULDNT COPY!!!", firstLevel(4), "Deathmatch", "Deathmatch Jockey"}));
+    QCOMPARE(contentOf(levels.filePath("jockey.rif")), QByteArray("the game's jockey"));
+}
+
+// The copy's error report ends the finish: the level page stays, and Next finishes again.
+void TestWizard::levelFolderThatCannotBeEntered() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    put(levels.filePath("jockeycoop.rif"), "the game's jockey");
+    put(levels.filePath("derelict.rif"), "derelict");
+    const std::string gone = levels.filePath("gone").toStdString();
+    LevelDir = gone;
+    std::string reason;
+    try {
+        platform::changeDirectory(gone);
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    QVERIFY(!reason.empty());
+    m_realCopy = true;
+    open();
+    m_wizard->gametype->setItemIndex(1);
+    click(m_wizard->nextun);
+    m_wizard->levlist->setCurrentRow(0);
+
+    m_messages->expect(BoxKind::ErrorReport, reason + ".");
+    click(m_wizard->nextun);
+    QCOMPARE(state(), "levpage 2 'FINSHED' back+ next+");
+    QCOMPARE(doneTexts(), (QStringList{"YES", "LEVELNAME", "SINGLE PLAYER", "THE LEVEL"}));
+    QCOMPARE(selectedRowOf(m_main->levlist), 0);
+    QVERIFY(!inFrontOf(m_wizard->nextpressed, m_wizard->Image1));
+
+    LevelDir = levels.path().toStdString();
+    m_messages->expect(BoxKind::Plain, "BACKING UP JOCKEYCOOP");
+    m_messages->expect(BoxKind::Plain, "DONE!");
+    click(m_wizard->nextun);
+    QCOMPARE(state(), MultiDone);
+    QCOMPARE(contentOf(levels.filePath("jockeycoop.rif")), QByteArray("derelict"));
+    QCOMPARE(doneTexts(), (QStringList{"YES", "Derelict - M1", "Cooperative", "Coop Jockey"}));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestWizard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wizard.moc"
