@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <exception>
 
@@ -26,7 +28,13 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     // bar gets the title "TORVEX" from the main window itself.
     setApplicationName("Torvex");
     setDesktopFileName("torvex");
-    setWindowIcon(QIcon(":/icons/torvex.png"));
+    // The sizes a title bar and a task bar draw, not the 256-pixel one, which costs more to
+    // decode than the rest of start-up's pictures together. The format is named: QIcon would
+    // otherwise read each file to guess it.
+    QIcon icon;
+    for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"})
+        icon.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
+    setWindowIcon(icon);
     mapWindowsFonts();
 }
 

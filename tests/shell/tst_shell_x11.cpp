@@ -204,7 +204,7 @@ void TestMainformX11::namesTheSystemShows() {
     QCOMPARE(run("xprop", {"-id", QString::number(main), "-f", "_NET_WM_ICON", "32c", " = $0 x $1",
                            "_NET_WM_ICON"})
                  .trimmed(),
-             QString("_NET_WM_ICON(CARDINAL) = 256 x 256"));
+             QString("_NET_WM_ICON(CARDINAL) = 16 x 16"));
 
     Tsplash splashWindow;
     splashWindow.show();
