@@ -4,9 +4,11 @@
 # Usage: tools/install-deps.sh [--test]
 set -eu
 
-# Building (chmcmd of fp-utils compiles the help file) and running (Qt's X11 plugin, xdg-open).
+# Building (chmcmd of fp-utils compiles the help file, libxcb1-dev the benchmarks) and running:
+# Qt's X11 plugin, xdg-utils to open the help file and links, xchm the help file's viewer, and
+# fonts-liberation2 in place of the Windows fonts the windows ask for.
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  fp-utils qt6-qpa-plugins xdg-utils"
+  fp-utils qt6-qpa-plugins xdg-utils xchm fonts-liberation2"
 # The tests: an X server and its tools, the pictures' checks, the Windows cross-compiler, and
 # the checks of the package and its desktop files.
 test_packages="xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core librsvg2-bin

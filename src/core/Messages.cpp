@@ -33,10 +33,18 @@ MessagePresenter* messagePresenter() {
     return g_presenter;
 }
 
+void showMessage(const std::string& text) {
+    present({BoxKind::Plain, ApplicationTitle, text, {BoxButton::Ok}});
+}
+
 void showMessage(const std::string& text, const std::string& detail) {
     MessageBox box{BoxKind::Plain, ApplicationTitle, text, {BoxButton::Ok}};
     box.detail = detail;
     present(box);
+}
+
+void showError(const std::string& text) {
+    present({BoxKind::Error, "Error", text, {BoxButton::Ok}});
 }
 
 void showError(const std::string& text, const std::string& detail) {

@@ -67,6 +67,8 @@ private slots:
     void damagedRegistryEndsTheSearch();
     void missingPrefixIsSearchedOn();
     void gamePrefixFoundWithoutWineprefix();
+    void missingRegistryGoesOnToTheFile_data();
+    void missingRegistryGoesOnToTheFile();
     void hostileFilesAreRefusedByName_data();
     void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
@@ -304,6 +306,46 @@ void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
     QVERIFY2(str(given).contains(home.filePath(".wine") + " (--prefix)"), given.c_str());
     QCOMPARE(str(platform::winePrefix()), home.filePath(".wine"));
     QCOMPARE(test::contentOf(home.filePath(".config/torvex/prefix")), pfx.toUtf8() + "\n");
+}
+
+void GameDirSearchTest::missingRegistryGoesOnToTheFile_data() {
+    QTest::addColumn<bool>("prefixExists");
+    QTest::addColumn<QByteArray>("config"); // null: no file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("levelDir");
+    QTest::newRow("no prefix") << false << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, no file")
+        << true << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, the file names the game")
+        << true << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs";
+}
+
+// A key that cannot be opened for whatever reason sends the search on to the shared file and
+// then to the user; only a damaged registry is an error.
+void GameDirSearchTest::missingRegistryGoesOnToTheFile() {
+    QFETCH(bool, prefixExists);
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, levelDir);
+
+    test::GamePrefix prefix;
+    QVERIFY(QFile::remove(prefix.path("system.reg")));
+    if (!config.isNull())
+        prefix.write(ConfigFile, config);
+    if (!prefixExists)
+        qputenv("WINEPREFIX", prefix.path("no-such-prefix").toLocal8Bit());
+    test::ScriptedMessages boxes;
+    for (const QString& message : messages)
+        boxes.expect(BoxKind::Plain, message.toStdString());
+    RecordingView view;
+    gamedir::searchGameDir(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(LevelDir), levelDir);
+    QCOMPARE(GameDirFound, !levelDir.isEmpty());
+    QCOMPARE(view.refreshed, levelDir.isEmpty() ? QStringList() : QStringList{levelDir});
+    QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
 }
 
 // A file we read but do not own that is no plain file, or far too big, is reported with its name

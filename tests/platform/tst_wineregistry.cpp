@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,17 +337,17 @@ void WineRegistryTest::openReadsThePrefix() {
     QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
 }
 
-// Wine makes system.reg when it first runs in a prefix: without one, or without the prefix,
-// there is no key, and the search for the game goes on to its next route.
+// The key not opening "for whatever reason": the search shows its message and goes on.
 void WineRegistryTest::openWithoutPrefixOrRegistryFindsNoKey() {
     QTemporaryDir home;
     EnvironmentGuard guardPrefix("WINEPREFIX");
     EnvironmentGuard guardHome("HOME");
     qunsetenv("WINEPREFIX");
     qputenv("HOME", home.path().toLocal8Bit());
-    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, GameKey));
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
+    // A prefix folder without its registry file.
     QVERIFY(QDir(home.path()).mkpath(".wine/drive_c"));
-    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, GameKey));
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
     QVERIFY(!openRegistryKeyIn(home.filePath("elsewhere").toStdString(), RegistryRoot::LocalMachine,
                                GameKey));
 }

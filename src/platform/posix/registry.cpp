@@ -5,7 +5,8 @@
 #include "platform/paths.h"
 #include "platform/posix/ReadFile.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <unistd.h>
 
 namespace torvex::platform {
 
@@ -53,12 +54,11 @@ std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::strin
 
 std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot,
                                                const std::string& subKey) {
-    // A prefix that is not there, or that Wine has not set up yet, holds no key.
-    struct stat info;
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return nullptr;
+    // No prefix, no registry in it, or one we may not read: to a program asking for the key,
+    // the key does not open, and the search goes on.
     const std::string fileName = prefix + "/system.reg";
-    if (::lstat(fileName.c_str(), &info) != 0 && errno == ENOENT)
+    if (::access(fileName.c_str(), R_OK) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
         return nullptr;
     auto values = readWineRegistryKey(fileName, subKey);
     if (!values)
