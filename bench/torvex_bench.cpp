@@ -3,10 +3,13 @@
 //     platform::copyFile(source, folder/a.rif) against cp source folder/b.rif; sync folder/b.rif
 //   torvex_bench backups <folder> <repeats>
 //     levels::backupFiles(folder) against find folder -maxdepth 1 -iname '*.bak'
+//   torvex_bench registry <system.reg> <repeats>
+//     platform::readWineRegistryKey(file, the game's key) against grep -F for the key's line
 // Each round runs both, and the medians are printed with their ratio (ours / theirs).
 
 #include "levels/LevelSwap.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -109,6 +113,51 @@ int benchBackups(const std::string& folder, int repeats) {
     return 0;
 }
 
+long peakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int benchRegistry(const std::string& file, int repeats) {
+    const char* const key = "Software\\Fox Interactive\\Aliens versus Predator";
+    // The key's line as Wine writes it in a win64 prefix, which is what grep looks for.
+    const std::string line =
+        "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator]";
+    const long before = peakKiB();
+    std::vector<double> oursTimes, theirsTimes;
+    std::size_t values = 0;
+    for (int i = 0; i < repeats; ++i) {
+        auto start = Clock::now();
+        try {
+            const auto found = torvex::platform::readWineRegistryKey(file, key);
+            if (!found) {
+                std::fprintf(stderr, "the key is not in %s\n", file.c_str());
+                return 1;
+            }
+            values = found->size();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        oursTimes.push_back(secondsSince(start));
+
+        start = Clock::now();
+        if (!run({"grep", "-F", "-c", line, file})) {
+            std::fprintf(stderr, "grep found no key line\n");
+            return 1;
+        }
+        theirsTimes.push_back(secondsSince(start));
+    }
+    report(("registry " + file.substr(file.rfind('/') + 1) + " (" + std::to_string(values) +
+            " values)")
+               .c_str(),
+           "readKey", median(oursTimes), "grep -F", median(theirsTimes));
+    std::printf("%-28s peak memory %ld KiB before the lookups, %ld KiB after\n", "", before,
+                peakKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +166,10 @@ int main(int argc, char** argv) {
         return benchCopy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 3 && args[0] == "backups")
         return benchBackups(args[1], std::atoi(args[2].c_str()));
+    if (args.size() == 3 && args[0] == "registry")
+        return benchRegistry(args[1], std::atoi(args[2].c_str()));
     std::fprintf(stderr, "usage: torvex_bench copy <source> <folder> <repeats>\n"
-                         "       torvex_bench backups <folder> <repeats>\n");
+                         "       torvex_bench backups <folder> <repeats>\n"
+                         "       torvex_bench registry <system.reg> <repeats>\n");
     return 2;
 }
