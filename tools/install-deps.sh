@@ -4,9 +4,9 @@
 set -eu
 
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   g++-mingw-w64-x86-64 fp-utils librsvg2-bin
-  doctest-dev wine64 e2fsprogs"
+  doctest-dev wine64 e2fsprogs dpkg-dev perl xz-utils wine"
 
 missing=""
 for p in $packages; do

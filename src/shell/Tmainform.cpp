@@ -25,11 +25,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextEdit>
 #include <QWindow>
 
 namespace torvex {
@@ -86,7 +86,7 @@ PictureBox* makePicture(QFrame* panel, const char* name, const char* picture, Pi
     box->setObjectName(name);
     box->setGeometry(panel->contentsRect());
     box->setFit(fit);
-    box->setPicture(QPixmap(picture));
+    box->setPictureFile(picture);
     return box;
 }
 
@@ -95,7 +95,7 @@ PictureBox* makeHolder(QWidget* parent, const char* name, QPoint place, const ch
     box->setObjectName(name);
     box->setGeometry(QRect(place, QSize(25, 25)));
     box->setFit(PictureBox::Fit::Stretch);
-    box->setPicture(QPixmap(picture));
+    box->setPictureFile(picture);
     box->hide();
     return box;
 }
@@ -161,7 +161,7 @@ void Tmainform::buildControls() {
     bgimg->setObjectName("bgimg");
     bgimg->setGeometry(rect());
     bgimg->setFit(PictureBox::Fit::Stretch);
-    bgimg->setPicture(QPixmap(":/pictures/background.bmp"));
+    bgimg->setPictureFile(":/pictures/background.bmp");
     // The background belongs to the window's own surface: presses on it drag the window.
     bgimg->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -28,7 +28,7 @@ Tsplash::Tsplash(QSize screenSize, QWidget* parent)
     Image1 = new PictureBox(this);
     Image1->setObjectName("Image1");
     Image1->setFit(PictureBox::Fit::Stretch);
-    Image1->setPicture(QPixmap(":/pictures/splash.bmp"));
+    Image1->setPicture(PictureBox::readBmp(":/pictures/splash.bmp"));
     Image1->setGeometry(rect());
 
     Timer1 = new QTimer(this);
