@@ -22,7 +22,7 @@ trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXI
 
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores," \
     "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), Linux $(uname -r)," \
-    "scratch on $(stat -f -c %T "$scratch")"
+    "scratch on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-26s | %-29s | %-29s | %s\n' "figure" "ours" "reference" "ratio min med max"
 

@@ -3,7 +3,10 @@
 # Runs as root, or through sudo for a normal user.
 set -eu
 
+# xdg-utils opens the help file and links, xchm is the help file's viewer, and
+# fonts-liberation2 stands in for the Windows fonts the windows ask for.
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+  xdg-utils xchm fonts-liberation2
   libxcb1-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
   g++-mingw-w64-x86-64 fp-utils librsvg2-bin
   doctest-dev wine64 e2fsprogs dpkg-dev perl xz-utils wine"

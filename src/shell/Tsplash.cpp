@@ -20,7 +20,8 @@ constexpr int SwitchTick = 45;
 } // namespace
 
 Tsplash::Tsplash(QSize screenSize, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // A splash screen gets no task bar entry of its own; the main window's is the program's.
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_screenSize(screenSize) {
     setWindowTitle("splash");
     resize(486, 326);

@@ -36,6 +36,7 @@ public:
 private:
     std::string m_mask = "*.*";
     std::string m_directory;
+    std::string m_noStartFolder; // why the start folder could not be taken
 };
 
 } // namespace torvex

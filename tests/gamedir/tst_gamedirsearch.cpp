@@ -60,7 +60,8 @@ private slots:
     void levelDirThatCannotBeListed();
     void unreadableFileEndsTheSearch();
     void damagedRegistryEndsTheSearch();
-    void missingPrefixNamesIt();
+    void missingRegistryGoesOnToTheFile_data();
+    void missingRegistryGoesOnToTheFile();
     void hostileFilesAreRefusedByName_data();
     void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
@@ -236,20 +237,44 @@ void GameDirSearchTest::damagedRegistryEndsTheSearch() {
     QCOMPARE(view.asked, 0);
 }
 
-void GameDirSearchTest::missingPrefixNamesIt() {
+void GameDirSearchTest::missingRegistryGoesOnToTheFile_data() {
+    QTest::addColumn<bool>("prefixExists");
+    QTest::addColumn<QByteArray>("config"); // null: no file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("levelDir");
+    QTest::newRow("no prefix") << false << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, no file")
+        << true << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, the file names the game")
+        << true << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs";
+}
+
+// A key that cannot be opened for whatever reason sends the search on to the shared file and
+// then to the user; only a damaged registry is an error.
+void GameDirSearchTest::missingRegistryGoesOnToTheFile() {
+    QFETCH(bool, prefixExists);
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, levelDir);
+
     test::GamePrefix prefix;
-    const QString missing = prefix.path("no-such-prefix");
-    qputenv("WINEPREFIX", missing.toLocal8Bit());
+    QVERIFY(QFile::remove(prefix.path("system.reg")));
+    if (!config.isNull())
+        prefix.write(ConfigFile, config);
+    if (!prefixExists)
+        qputenv("WINEPREFIX", prefix.path("no-such-prefix").toLocal8Bit());
     test::ScriptedMessages boxes;
+    for (const QString& message : messages)
+        boxes.expect(BoxKind::Plain, message.toStdString());
     RecordingView view;
-    try {
-        gamedir::searchGameDir(view);
-        QFAIL("searched without a prefix");
-    } catch (const platform::SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(missing), error.what());
-    }
-    QVERIFY(!GameDirFound);
-    QCOMPARE(view.asked, 0);
+    gamedir::searchGameDir(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(LevelDir), levelDir);
+    QCOMPARE(GameDirFound, !levelDir.isEmpty());
+    QCOMPARE(view.refreshed, levelDir.isEmpty() ? QStringList() : QStringList{levelDir});
+    QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
 }
 
 // A file we read but do not own that is no plain file, or far too big, is reported with its name

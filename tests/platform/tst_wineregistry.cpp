@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +57,7 @@ private slots:
     void scanLooksOnlyAtTheWantedKey();
     void manyValuesAndRepeatedNames();
     void openReadsThePrefix();
-    void openWithoutPrefixNamesIt();
+    void openWithoutPrefixOrRegistryFindsNoKey();
     void openDamagedFileThrows();
 };
 
@@ -353,19 +354,17 @@ void WineRegistryTest::openReadsThePrefix() {
     QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
 }
 
-void WineRegistryTest::openWithoutPrefixNamesIt() {
+// The key not opening "for whatever reason": the search shows its message and goes on.
+void WineRegistryTest::openWithoutPrefixOrRegistryFindsNoKey() {
     QTemporaryDir home;
     EnvironmentGuard guardPrefix("WINEPREFIX");
     EnvironmentGuard guardHome("HOME");
     qunsetenv("WINEPREFIX");
     qputenv("HOME", home.path().toLocal8Bit());
-    try {
-        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
-        QFAIL("no prefix, yet a key opened");
-    } catch (const SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(home.path() + "/.wine"), error.what());
-        QVERIFY2(QString(error.what()).contains("WINEPREFIX"), error.what());
-    }
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
+    // A prefix folder without its registry file.
+    QVERIFY(QDir(home.path()).mkpath(".wine/drive_c"));
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
 }
 
 void WineRegistryTest::openDamagedFileThrows() {

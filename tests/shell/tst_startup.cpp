@@ -18,9 +18,14 @@
 #include "wizard/Twizard.h"
 
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace torvex;
 using torvex::test::ScriptedMessages;
@@ -33,6 +38,9 @@ private slots:
     void init();
     void cleanup();
     void windowsBuiltAndDestroyed();
+    void windowsBuiltInAFolderThatIsGone();
+    void windowFonts_data();
+    void windowFonts();
     void handlerErrorsAreReportedAndTheLoopGoesOn();
     void quitRequestEndsNestedLoopsAfterTheHandler();
 
@@ -59,9 +67,48 @@ void TestStartup::windowsBuiltAndDestroyed() {
     QVERIFY(!mainform->isVisible());
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(mainform->levlist->count(), 22);
+    // The main window's designed font comes out as the mapped face.
+    QCOMPARE(QFontInfo(mainform->levlist->font()).family(), QString("Liberation Sans"));
 
     destroyWindows();
     QVERIFY(!splash && !mainform && !aboutform && !avpdirdlg && !wizard && !skinform);
+}
+
+// Started from a folder that was deleted: one report, and every window is built.
+void TestStartup::windowsBuiltInAFolderThatIsGone() {
+    auto startFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(startFolder->isValid());
+    platform::changeDirectory(startFolder->path().toStdString());
+    startFolder.reset();
+    ScriptedMessages messages;
+    messages.expect(BoxKind::ErrorReport,
+                    "Cannot read the folder the program was started in: No such file or "
+                    "directory.");
+
+    createWindows();
+
+    QVERIFY(messages.allAnswered());
+    QVERIFY(splash && mainform && aboutform && avpdirdlg && wizard && skinform);
+    destroyWindows();
+}
+
+void TestStartup::windowFonts_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("given");
+    // Without Windows' faces, Debian's metric-compatible ones (tools/install-deps.sh).
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+}
+
+void TestStartup::windowFonts() {
+    QFETCH(QString, asked);
+    QFETCH(QString, given);
+    QVERIFY2(!QFontDatabase::hasFamily(asked), "the machine has Windows' own face");
+    QVERIFY2(QFontDatabase::hasFamily(given), qPrintable(given + " is not installed"));
+    QCOMPARE(QFontInfo(QFont(asked, 8)).family(), given);
+    QCOMPARE(QFontInfo(QFont(asked, 12, QFont::Bold)).family(), given);
 }
 
 void TestStartup::handlerErrorsAreReportedAndTheLoopGoesOn() {
