@@ -2,6 +2,7 @@
 # Builds the release preset and measures, each against a reference in the same run:
 #   the durable level copy against the same protocol written plainly and an in-place copy,
 #   the backup list against a readdir floor,
+#   the registry lookup for the game's key against grep -F, with the peak memory,
 #   start-up (to the splash mapped), its CPU time and the peak memory with the main window up
 #   against a bare Qt program that shows one window with one line of text.
 # Usage: bench/run-bench.sh [scratch folder]   (the scratch folder needs about 1.6 GB free)
@@ -51,6 +52,41 @@ mkdir "$list"
 )
 "$out/torvex_bench" backups "$list" 21
 rm -rf "$list"
+
+# A Wine prefix's system.reg: `keys` keys like a real prefix's, the game's key among them with
+# `game` values more than its path, and after them one key of `big` values.
+make_registry() {
+    awk -v keys="$2" -v game="$3" -v big="$4" 'BEGIN {
+        print "WINE REGISTRY Version 2"
+        print ";; All keys relative to \\\\Machine"
+        print ""
+        print "#arch=win64"
+        print ""
+        for (k = 0; k < keys; k++) {
+            if (k == int(keys * 0.6)) {
+                print "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1700000000"
+                print "#time=1d9a"
+                print "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\""
+                for (v = 0; v < game; v++)
+                    printf "\"Extra%d\"=dword:%08x\n", v, v
+                print ""
+            }
+            printf "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-0000-000000000000}] 1700000000\n", k
+            printf "#time=1d9a\n@=\"Component %d\"\n\"ThreadingModel\"=\"Both\"\n", k
+            printf "\"Path\"=str(2):\"%%SystemRoot%%\\\\system32\\\\c%d.dll\"\n\n", k
+        }
+        print "[Software\\\\Big] 1700000000"
+        for (v = 0; v < big; v++)
+            printf "\"Value%d\"=\"some text of a value, number %d\"\n", v, v
+    }' >"$1"
+}
+make_registry "$scratch/prefix.reg" 60000 0 0
+make_registry "$scratch/50MB-other-key.reg" 1000 0 1150000
+for reg in prefix 50MB-other-key; do
+    echo "$reg.reg: $(($(stat -c %s "$scratch/$reg.reg") / 1048576)) MiB"
+    "$out/torvex_bench" registry "$scratch/$reg.reg" 9
+    rm -f "$scratch/$reg.reg"
+done
 
 # Start-up on a private X server, Torvex working on the demo game.
 tools/make-demo-prefix.sh "$scratch/prefix"

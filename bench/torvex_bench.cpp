@@ -7,12 +7,16 @@
 //   torvex_bench backups <folder> <rounds>
 //     levels::backupFiles(folder) against readdir + an ASCII case-insensitive ".bak" suffix
 //     test + a case-insensitive sort.
+//   torvex_bench registry <system.reg> <rounds>
+//     platform::readWineRegistryKey(file, the game's key) against grep -F for the key's line
+//     (a process of its own, as grep is), with this process's peak memory before and after.
 // The order of the sides rotates from round to round, so that none always gains from the
 // others' writeback or cache. Each line gives the medians and the min / median / max of the
 // per-round ratio (ours / reference).
 
 #include "levels/LevelSwap.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,11 +27,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <spawn.h>
 #include <string>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -182,6 +191,64 @@ int benchBackups(const std::string& folder, int rounds) {
     return 0;
 }
 
+// Runs a command without a shell, its output thrown away; false when it fails.
+bool run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long peakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int benchRegistry(const std::string& file, int rounds) {
+    const char* const key = "Software\\Fox Interactive\\Aliens versus Predator";
+    // The key's line as Wine writes it in a win64 prefix, which is what grep looks for.
+    const std::string line =
+        "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator]";
+    const long before = peakKiB();
+    std::size_t values = 0;
+    std::vector<Side> sides = {
+        {"readKey",
+         [&] {
+             try {
+                 const auto found = torvex::platform::readWineRegistryKey(file, key);
+                 values = found ? found->size() : 0;
+                 return found.has_value();
+             } catch (const std::exception& error) {
+                 std::fprintf(stderr, "%s\n", error.what());
+                 return false;
+             }
+         },
+         {}},
+        {"grep -F",
+         [&] {
+             return run({"grep", "-F", "-c", line, file});
+         },
+         {}},
+    };
+    if (!runRounds(sides, rounds))
+        return 1;
+    report("registry, " + std::to_string(values) + " values", sides[0], sides[1]);
+    std::printf("%-26s | peak memory %ld KiB before the lookups, %ld KiB after\n", "", before,
+                peakKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +257,10 @@ int main(int argc, char** argv) {
         return benchCopy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 3 && args[0] == "backups")
         return benchBackups(args[1], std::atoi(args[2].c_str()));
+    if (args.size() == 3 && args[0] == "registry")
+        return benchRegistry(args[1], std::atoi(args[2].c_str()));
     std::fprintf(stderr, "usage: torvex_bench copy <source> <folder> <rounds>\n"
-                         "       torvex_bench backups <folder> <rounds>\n");
+                         "       torvex_bench backups <folder> <rounds>\n"
+                         "       torvex_bench registry <system.reg> <rounds>\n");
     return 2;
 }

@@ -89,6 +89,8 @@ public:
     std::optional<std::vector<WineRegistryFile::Value>> finish();
 
 private:
+    std::string_view skipToKey(std::string_view piece);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -140,7 +140,7 @@ std::optional<std::string> selectedText(const QListWidget* list) {
     const int row = selectedRow(list);
     if (row < 0)
         return std::nullopt;
-    return list->item(row)->text().toLocal8Bit().toStdString();
+    return FileListBox::nameOf(*list->item(row));
 }
 
 } // namespace
@@ -504,7 +504,7 @@ void Tmainform::showBackupsOf(const std::string& levelDir) {
 
 void Tmainform::copyBackupNames() {
     baklist->clear();
-    baklist->addItems(FileListBox->names());
+    FileListBox->copyItemsTo(*baklist);
 }
 
 int Tmainform::playMode() const {

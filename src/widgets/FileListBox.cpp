@@ -32,8 +32,21 @@ void FileListBox::reread() {
     platform::changeDirectory(m_directory);
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
-    for (const std::string& name : files)
-        addItem(QString::fromLocal8Bit(name.c_str()));
+    for (const std::string& name : files) {
+        auto* entry = new QListWidgetItem(QString::fromLocal8Bit(name.c_str()), this);
+        entry->setData(NameRole, QByteArray::fromStdString(name));
+    }
+}
+
+std::string FileListBox::nameOf(const QListWidgetItem& item) {
+    const QVariant bytes = item.data(NameRole);
+    return bytes.isValid() ? bytes.toByteArray().toStdString()
+                           : item.text().toLocal8Bit().toStdString();
+}
+
+void FileListBox::copyItemsTo(QListWidget& list) const {
+    for (int i = 0; i < count(); ++i)
+        list.addItem(item(i)->clone());
 }
 
 QStringList FileListBox::names() const {

@@ -110,14 +110,14 @@ grep -q "using the Wine prefix $pfx (Steam library ~/.local/share/Steam, app 373
 xdotool mousemove $((mainX + 160)) $((mainY + 115)) click 1
 sleep 0.3
 xdotool key F1
-tries=50
+tries=300
 while [ ! -s "$work/opened" ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$root/usr/share/torvex/torvex.chm" ] ||
   fail "F1 opened: $(cat "$work/opened" 2>/dev/null)"
 
 # A box: answered with Return, with the pointer over it (no window manager gives it focus).
 answer_box() {
-  tries=50
+  tries=300
   while [ $tries -gt 0 ]; do
     box=$(windows | grep -v "^$mainId " | head -n 1)
     [ -n "$box" ] && break

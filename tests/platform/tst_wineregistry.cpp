@@ -220,6 +220,10 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads_data() {
     QTest::newRow("hex cut at the end") << h + key + "\"v\"=hex:01,\\\n";
     QTest::newRow("damaged value of the key") << h + key + "\"v\"=qword:1\n";
     QTest::newRow("cut in the key name") << h + "[Software\\\\Fox";
+    QTest::newRow("cut key name after skipped lines")
+        << h + "[Software\\\\A] 1\n\"x[1]\"=\"[a]\"\n\n  \t\n\"y\"=hex:01,\\\n  02\n  [Software\\\\Fox";
+    QTest::newRow("key after blank-led lines")
+        << h + "[Software\\\\A] 1\n \"x\"=\"1\"\n\t \n \t" + key + "\"Path\"=\"p\"\n";
     QTest::newRow("no header") << QByteArray("REGEDIT4\n") + key;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("value before any key") << h + "\"v\"=\"x\"\n" + key;
@@ -282,6 +286,19 @@ void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
         QFAIL("a key name of 128 KiB was read");
     } catch (const SystemError& error) {
         QVERIFY2(QString(error.what()).startsWith("system.reg, line 3"), error.what());
+    }
+
+    // The wanted key is kept in memory, so it has a bound of its own.
+    WineRegistryKeyScan huge(GameKey, "system.reg");
+    try {
+        huge.feed(h + key + "\"v\"=\"");
+        const std::string piece(1 << 20, 'v');
+        for (int i = 0; i < 17; ++i)
+            huge.feed(piece);
+        huge.finish();
+        QFAIL("a key of 17 MiB was read");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).contains("16 MiB"), error.what());
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -102,6 +103,7 @@ private slots:
     void endings_data();
     void endings();
     void showingSearchesAndFillsBackups();
+    void backupNamesKeepTheirBytes();
     void wizardHidesAndBringsBack();
     void centredOnFirstShowing();
     void dialogsOpenModally_data();
@@ -1003,6 +1005,40 @@ void TestMainform::copyAndRestoreThroughTheButtons() {
     QCOMPARE(form.restoreimg->picture().cacheKey(), form.restunpressed->picture().cacheKey());
     QCOMPARE(pressedDuring,
              (QStringList{"BACKING UP TEMPLE copy", "DONE! copy", "temple.rif RESTORED! restore"}));
+}
+
+// A name that is not valid UTF-8 (a Latin-1 "é" here) shows altered in the list, but the item
+// keeps its bytes, so the backup is found and restored.
+void TestMainform::backupNamesKeepTheirBytes() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    const QByteArray name = "caf\xe9.bak";
+    const QByteArray folder = QFile::encodeName(levels.path());
+    {
+        std::FILE* raw = std::fopen((folder + "/" + name).constData(), "wb");
+        QVERIFY(raw != nullptr);
+        std::fputs("backed up", raw);
+        std::fclose(raw);
+    }
+    LevelDir = levels.path().toStdString();
+    Tmainform::Services services = m_stubs.services();
+    services.restoreBackup = Tmainform::Services::standard().restoreBackup;
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.showBackupsOf(LevelDir);
+    QCOMPARE(form.baklist->count(), 1);
+    form.baklist->setCurrentRow(0);
+    QCOMPARE(form.selectedBackup(), std::optional<std::string>(name.toStdString()));
+
+    m_messages->expect(BoxKind::Information, "caf\xe9.rif RESTORED!");
+    form.restoreimgClick();
+    std::FILE* restored = std::fopen((folder + "/caf\xe9.rif").constData(), "rb");
+    QVERIFY(restored != nullptr);
+    char content[16] = {};
+    QCOMPARE(std::fread(content, 1, sizeof content, restored), std::size_t(9));
+    std::fclose(restored);
+    QCOMPARE(QByteArray(content), QByteArray("backed up"));
+    QCOMPARE(form.baklist->count(), 0);
 }
 
 int runMainformTests(int argc, char** argv) {
