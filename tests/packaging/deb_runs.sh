@@ -129,7 +129,13 @@ answer_box() {
   xdotool mousemove $(($4 + $2 / 2)) $(($5 + $3 / 2))
   sleep 0.2
   xdotool key Return
-  sleep 0.3
+  # The next box may only be looked for once this one has gone.
+  tries=300
+  while windows | grep -q "^$1 " && [ $tries -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  [ $tries -gt 0 ] || fail "the box did not close on Return"
 }
 
 # The first level of the ALIEN list is selected by the click above; COPY backs up and copies.
