@@ -2,7 +2,7 @@
 # Builds the developer preset (sanitizers on) and runs every test.
 set -eu
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --test
 # The Windows implementation of the platform layer, cross-compiled and run under Wine in a
 # fresh prefix.
 cmake --preset mingw-platform >/dev/null

@@ -1,26 +1,39 @@
 #!/bin/sh
-# Builds the release preset and times the durable level copy and the backup list refresh
-# against cp + sync and find, in the same run. Usage: bench/run-bench.sh [scratch folder]
-# The scratch folder (default: a new one under $TMPDIR) needs about 1.8 GB free.
+# Builds the release preset and measures, each against a reference in the same run:
+#   the durable level copy against the same protocol written plainly and an in-place copy,
+#   the backup list against a readdir floor,
+#   the registry lookup for the game's key against grep -F, with the peak memory,
+#   start-up (to the splash mapped), its CPU time and the peak memory with the main window up
+#   against a bare Qt program that shows one window with one line of text.
+# Usage: bench/run-bench.sh [scratch folder]   (the scratch folder needs about 1.6 GB free)
+# The copies, start-ups and lists of each round alternate which side goes first; each row
+# gives the medians and the min / median / max of the per-round ratio (ours / reference).
 set -eu
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target torvex_bench >/dev/null
-bench=build/release/bench/torvex_bench
+cmake --build --preset release --target torvex torvex_bench bare_window startup_bench >/dev/null
+out=build/release/bench
+exe=build/release/src/shell/torvex
 
 scratch=$(mktemp -d "${1:-${TMPDIR:-/tmp}}/torvex-bench.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-echo "scratch folder on $(stat -f -c %T "$scratch"), $(nproc) cores"
+xvfb=""
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores," \
+    "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), Linux $(uname -r)," \
+    "scratch on $(df -T "$scratch" | awk 'NR == 2 { print $2 }')"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-26s | %-29s | %-29s | %s\n' "figure" "ours" "reference" "ratio min med max"
 
 for size in 1 64 512; do
     head -c "${size}M" /dev/urandom >"$scratch/level-${size}MiB.rif"
-    # Both targets exist beforehand: each copy replaces a file, as a level copy does.
-    cp "$scratch/level-${size}MiB.rif" "$scratch/a.rif"
-    cp "$scratch/level-${size}MiB.rif" "$scratch/b.rif"
+    # The targets exist beforehand: each copy replaces a file, as a level copy does.
+    for target in a b c; do cp "$scratch/level-${size}MiB.rif" "$scratch/$target.rif"; done
     sync
-    case $size in 1) repeats=21 ;; 64) repeats=9 ;; *) repeats=5 ;; esac
-    "$bench" copy "$scratch/level-${size}MiB.rif" "$scratch" "$repeats"
-    rm -f "$scratch/level-${size}MiB.rif" "$scratch/a.rif" "$scratch/b.rif"
+    case $size in 1) rounds=21 ;; 64) rounds=9 ;; *) rounds=5 ;; esac
+    "$out/torvex_bench" copy "$scratch/level-${size}MiB.rif" "$scratch" "$rounds"
+    rm -f "$scratch/level-${size}MiB.rif" "$scratch"/[abc].rif
 done
 
 list="$scratch/AvP_Rifs"
@@ -37,4 +50,53 @@ mkdir "$list"
         i=$((i + 1))
     done
 )
-"$bench" backups "$list" 21
+"$out/torvex_bench" backups "$list" 21
+rm -rf "$list"
+
+# A Wine prefix's system.reg: `keys` keys like a real prefix's, the game's key among them with
+# `game` values more than its path, and after them one key of `big` values.
+make_registry() {
+    awk -v keys="$2" -v game="$3" -v big="$4" 'BEGIN {
+        print "WINE REGISTRY Version 2"
+        print ";; All keys relative to \\\\Machine"
+        print ""
+        print "#arch=win64"
+        print ""
+        for (k = 0; k < keys; k++) {
+            if (k == int(keys * 0.6)) {
+                print "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1700000000"
+                print "#time=1d9a"
+                print "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\""
+                for (v = 0; v < game; v++)
+                    printf "\"Extra%d\"=dword:%08x\n", v, v
+                print ""
+            }
+            printf "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-0000-000000000000}] 1700000000\n", k
+            printf "#time=1d9a\n@=\"Component %d\"\n\"ThreadingModel\"=\"Both\"\n", k
+            printf "\"Path\"=str(2):\"%%SystemRoot%%\\\\system32\\\\c%d.dll\"\n\n", k
+        }
+        print "[Software\\\\Big] 1700000000"
+        for (v = 0; v < big; v++)
+            printf "\"Value%d\"=\"some text of a value, number %d\"\n", v, v
+    }' >"$1"
+}
+make_registry "$scratch/prefix.reg" 60000 0 0
+make_registry "$scratch/50MB-other-key.reg" 1000 0 1150000
+for reg in prefix 50MB-other-key; do
+    echo "$reg.reg: $(($(stat -c %s "$scratch/$reg.reg") / 1048576)) MiB"
+    "$out/torvex_bench" registry "$scratch/$reg.reg" 9
+    rm -f "$scratch/$reg.reg"
+done
+
+# Start-up on a private X server, Torvex working on the demo game.
+tools/make-demo-prefix.sh "$scratch/prefix"
+Xvfb -displayfd 9 -nolisten tcp -screen 0 1280x800x24 9>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+while [ ! -s "$scratch/display" ]; do sleep 0.1; done
+export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb WINEPREFIX="$scratch/prefix"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$out/startup_bench" start 15 "$out/bare_window" "$exe"
+# The main window is the second window mapped, after the splash (3.6 s).
+"$out/startup_bench" memory 5 2 "$out/bare_window" "$exe"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,20 +1,37 @@
-// Times the file operations against the system's own tools, in the same process and run:
-//   torvex_bench copy <source> <folder> <repeats>
-//     platform::copyFile(source, folder/a.rif) against cp source folder/b.rif; sync folder/b.rif
-//   torvex_bench backups <folder> <repeats>
-//     levels::backupFiles(folder) against find folder -maxdepth 1 -iname '*.bak'
-// Each round runs both, and the medians are printed with their ratio (ours / theirs).
+// Times the file operations against floors that do the same work, in the same process:
+//   torvex_bench copy <source> <folder> <rounds>
+//     platform::copyFile(source, folder/a.rif) against the same protocol written plainly
+//     (temporary file in the folder, kernel copy, fsync, rename, fsync of the folder) into
+//     folder/b.rif, and against an in-place copy + fsync into folder/c.rif (no temporary file,
+//     no rename: cheaper, and not safe, so a weaker reference).
+//   torvex_bench backups <folder> <rounds>
+//     levels::backupFiles(folder) against readdir + an ASCII case-insensitive ".bak" suffix
+//     test + a case-insensitive sort.
+//   torvex_bench registry <system.reg> <rounds>
+//     platform::readWineRegistryKey(file, the game's key) against grep -F for the key's line
+//     (a process of its own, as grep is), with this process's peak memory before and after.
+// The order of the sides rotates from round to round, so that none always gains from the
+// others' writeback or cache. Each line gives the medians and the min / median / max of the
+// per-round ratio (ours / reference).
 
 #include "levels/LevelSwap.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <string>
+#include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,13 +42,153 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Side {
+    const char* name;
+    std::function<bool()> run;
+    std::vector<double> seconds;
+};
+
+// Runs every side once a round, starting with a different side each round. False when a
+// side fails.
+bool runRounds(std::vector<Side>& sides, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            Side& side = sides[(k + std::size_t(round)) % sides.size()];
+            const auto start = Clock::now();
+            if (!side.run()) {
+                std::fprintf(stderr, "%s failed: %s\n", side.name, std::strerror(errno));
+                return false;
+            }
+            side.seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    return true;
+}
+
+// One table row per reference: figure, ours, reference, ratio min / median / max.
+void report(const std::string& figure, const Side& ours, const Side& reference) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.seconds.size(); ++i)
+        ratios.push_back(ours.seconds[i] / reference.seconds[i]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-26s | %-16s %9.2f ms  | %-16s %9.2f ms  | %5.2f %5.2f %5.2f\n", figure.c_str(),
+                ours.name, median(ours.seconds) * 1e3, reference.name,
+                median(reference.seconds) * 1e3, *low, median(ratios), *high);
+}
+
+bool fsyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool kernelCopy(int in, int out) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
+// The durable replace, written plainly against the system calls.
+bool protocolCopy(const std::string& source, const std::string& folder, const std::string& to) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::string temp = folder + "/.b.rif.XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    bool ok = out >= 0 && ::fchmod(out, 0644) == 0 && kernelCopy(in, out) && ::fsync(out) == 0;
+    ::close(in);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok && fsyncFolder(folder);
+}
+
+// What cp does, plus the flush: the target is truncated and rewritten where it stands.
+bool inPlaceCopy(const std::string& source, const std::string& to) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
+    const bool ok = out >= 0 && kernelCopy(in, out) && ::fsync(out) == 0;
+    ::close(in);
+    return (out < 0 || ::close(out) == 0) && ok;
+}
+
+int benchCopy(const std::string& source, const std::string& folder, int rounds) {
+    std::vector<Side> sides = {
+        {"copyFile", [&] { return torvex::platform::copyFile(source, folder + "/a.rif"); }, {}},
+        {"same protocol", [&] { return protocolCopy(source, folder, folder + "/b.rif"); }, {}},
+        {"in place + fsync", [&] { return inPlaceCopy(source, folder + "/c.rif"); }, {}},
+    };
+    if (!runRounds(sides, rounds))
+        return 1;
+    const std::string figure = "copy " + source.substr(source.rfind('/') + 1);
+    report(figure, sides[0], sides[1]);
+    report(figure, sides[0], sides[2]);
+    return 0;
+}
+
+bool hasBakSuffix(const char* name) {
+    const std::size_t length = std::strlen(name);
+    return length >= 4 && ::strcasecmp(name + length - 4, ".bak") == 0;
+}
+
+std::size_t listFloor(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' && entry->d_type == DT_REG && hasBakSuffix(entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return ::strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    return names.size();
+}
+
+int benchBackups(const std::string& folder, int rounds) {
+    std::size_t ours = 0;
+    std::size_t floor = 0;
+    std::vector<Side> sides = {
+        {"backupFiles",
+         [&] {
+             ours = torvex::levels::backupFiles(folder).size();
+             return true;
+         },
+         {}},
+        {"readdir floor",
+         [&] {
+             floor = listFloor(folder);
+             return floor > 0;
+         },
+         {}},
+    };
+    if (!runRounds(sides, rounds))
+        return 1;
+    if (ours != floor) {
+        std::fprintf(stderr, "backupFiles found %zu, the floor %zu\n", ours, floor);
+        return 1;
+    }
+    report("backup list (" + std::to_string(ours) + " found)", sides[0], sides[1]);
+    return 0;
 }
 
 // Runs a command without a shell, its output thrown away; false when it fails.
@@ -52,60 +209,43 @@ bool run(std::vector<std::string> args) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void report(const char* what, const char* ours, double oursSeconds, const char* theirs,
-            double theirsSeconds) {
-    std::printf("%-28s %-14s %10.3f ms   %-26s %10.3f ms   ratio %.2f\n", what, ours,
-                oursSeconds * 1e3, theirs, theirsSeconds * 1e3, oursSeconds / theirsSeconds);
+long peakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
-int benchCopy(const std::string& source, const std::string& folder, int repeats) {
-    const std::string ours = folder + "/a.rif";
-    const std::string theirs = folder + "/b.rif";
-    std::vector<double> oursTimes, theirsTimes;
-    // Each goes first in every other round, so that neither gains from the other's writeback.
-    const auto timeOurs = [&] {
-        const auto start = Clock::now();
-        if (!torvex::platform::copyFile(source, ours))
-            return false;
-        oursTimes.push_back(secondsSince(start));
-        return true;
+int benchRegistry(const std::string& file, int rounds) {
+    const char* const key = "Software\\Fox Interactive\\Aliens versus Predator";
+    // The key's line as Wine writes it in a win64 prefix, which is what grep looks for.
+    const std::string line =
+        "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator]";
+    const long before = peakKiB();
+    std::size_t values = 0;
+    std::vector<Side> sides = {
+        {"readKey",
+         [&] {
+             try {
+                 const auto found = torvex::platform::readWineRegistryKey(file, key);
+                 values = found ? found->size() : 0;
+                 return found.has_value();
+             } catch (const std::exception& error) {
+                 std::fprintf(stderr, "%s\n", error.what());
+                 return false;
+             }
+         },
+         {}},
+        {"grep -F",
+         [&] {
+             return run({"grep", "-F", "-c", line, file});
+         },
+         {}},
     };
-    const auto timeTheirs = [&] {
-        const auto start = Clock::now();
-        if (!run({"cp", source, theirs}) || !run({"sync", theirs}))
-            return false;
-        theirsTimes.push_back(secondsSince(start));
-        return true;
-    };
-    for (int i = 0; i < repeats; ++i) {
-        const bool ok = i % 2 ? timeTheirs() && timeOurs() : timeOurs() && timeTheirs();
-        if (!ok) {
-            std::fprintf(stderr, "a copy failed\n");
-            return 1;
-        }
-    }
-    report(("copy " + source.substr(source.rfind('/') + 1)).c_str(), "copyFile", median(oursTimes),
-           "cp + sync", median(theirsTimes));
-    return 0;
-}
-
-int benchBackups(const std::string& folder, int repeats) {
-    std::vector<double> oursTimes, theirsTimes;
-    std::size_t found = 0;
-    for (int i = 0; i < repeats; ++i) {
-        auto start = Clock::now();
-        found = torvex::levels::backupFiles(folder).size();
-        oursTimes.push_back(secondsSince(start));
-
-        start = Clock::now();
-        if (!run({"find", folder, "-maxdepth", "1", "-iname", "*.bak"})) {
-            std::fprintf(stderr, "find failed\n");
-            return 1;
-        }
-        theirsTimes.push_back(secondsSince(start));
-    }
-    report(("backup list (" + std::to_string(found) + " found)").c_str(), "backupFiles",
-           median(oursTimes), "find -iname '*.bak'", median(theirsTimes));
+    if (!runRounds(sides, rounds))
+        return 1;
+    report("registry, " + std::to_string(values) + " values", sides[0], sides[1]);
+    std::printf("%-26s | peak memory %ld KiB before the lookups, %ld KiB after\n", "", before,
+                peakKiB());
     return 0;
 }
 
@@ -117,7 +257,10 @@ int main(int argc, char** argv) {
         return benchCopy(args[1], args[2], std::atoi(args[3].c_str()));
     if (args.size() == 3 && args[0] == "backups")
         return benchBackups(args[1], std::atoi(args[2].c_str()));
-    std::fprintf(stderr, "usage: torvex_bench copy <source> <folder> <repeats>\n"
-                         "       torvex_bench backups <folder> <repeats>\n");
+    if (args.size() == 3 && args[0] == "registry")
+        return benchRegistry(args[1], std::atoi(args[2].c_str()));
+    std::fprintf(stderr, "usage: torvex_bench copy <source> <folder> <rounds>\n"
+                         "       torvex_bench backups <folder> <rounds>\n"
+                         "       torvex_bench registry <system.reg> <rounds>\n");
     return 2;
 }

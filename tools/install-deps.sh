@@ -1,12 +1,28 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing Torvex need, when missing.
-# Runs as root, or through sudo for a normal user.
+# Installs the Debian packages that building and running Torvex need, when missing; with
+# --test also those that only the tests need (./test.sh). Runs as root, or through sudo.
+# Usage: tools/install-deps.sh [--test]
 set -eu
 
-packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  g++-mingw-w64-x86-64 fp-utils librsvg2-bin
-  doctest-dev wine64 e2fsprogs dpkg-dev perl xz-utils wine"
+# Building (chmcmd of fp-utils compiles the help file, libxcb1-dev the benchmarks) and running:
+# Qt's X11 plugin, xdg-utils to open the help file and links, xchm the help file's viewer, and
+# fonts-liberation2 in place of the Windows fonts the windows ask for.
+packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  fp-utils qt6-qpa-plugins xdg-utils xchm fonts-liberation2"
+# The tests: an X server and its tools, the pictures' checks, the Windows cross-compiler, and
+# the checks of the package and its desktop files.
+test_packages="xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core librsvg2-bin
+  g++-mingw-w64-x86-64 doctest-dev wine64 e2fsprogs dpkg-dev desktop-file-utils appstream man-db
+  perl xz-utils wine"
+
+case "${1:-}" in
+  --test) packages="$packages $test_packages" ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for p in $packages; do

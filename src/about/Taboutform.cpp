@@ -17,8 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,7 +47,8 @@ QLabel* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint 
     label->setObjectName(name);
     label->move(place);
     // As wide as the group allows: a long line is cut off by the group's edge, as designed.
-    label->resize(box->width() - place.x() - 2, label->sizeHint().height());
+    // A fixed height: asking the text's size would load the font while the program starts.
+    label->resize(box->width() - place.x() - 2, 16);
     return label;
 }
 
@@ -78,7 +77,7 @@ Taboutform::Taboutform(QWidget* parent)
     Image2->setObjectName("Image2");
     Image2->setGeometry(rect());
     Image2->setFit(PictureBox::Fit::Unscaled);
-    Image2->setPicture(QPixmap(":/pictures/about_background.bmp"));
+    Image2->setPictureFile(":/pictures/about_background.bmp");
 
     Shape1 = new PictureBox(this);
     Shape1->setObjectName("Shape1");
@@ -111,26 +110,17 @@ Taboutform::Taboutform(QWidget* parent)
     Panel1->setAutoFillBackground(true);
 
     // The memo moves as a whole inside the panel, which clips it; its text is never redrawn
-    // line by line.
-    Memo1 = new QTextEdit(Panel1);
+    // line by line. A plain label is all it needs to be: it takes no input, no focus and has
+    // no scroll bars, and it lays out its text only when it is first drawn.
+    Memo1 = new QLabel(Panel1);
     Memo1->setObjectName("Memo1");
     Memo1->setGeometry(0, about::CreditsStartTop, 273, about::CreditsMemoHeight);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setReadOnly(true);
-    Memo1->document()->setDocumentMargin(0);
+    Memo1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    Memo1->setTextFormat(Qt::PlainText);
     QStringList credits;
     for (const std::string& line : about::creditLines())
         credits << QString::fromStdString(line);
-    Memo1->setPlainText(credits.join('\n'));
-    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        QTextBlockFormat format = block.blockFormat();
-        format.setAlignment(Qt::AlignHCenter);
-        cursor.setBlockFormat(format);
-    }
+    Memo1->setText(credits.join('\n'));
     Memo1->setEnabled(false);
     // Disabled, yet in the box's colours rather than greyed out.
     paint(Panel1, Qt::black, Qt::yellow);

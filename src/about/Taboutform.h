@@ -9,7 +9,6 @@
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QTextEdit;
 class QTimer;
 
 namespace torvex {
@@ -36,7 +35,7 @@ public:
     QLabel* Label4;
     QLabel* Label5;
     QFrame* Panel1;
-    QTextEdit* Memo1;
+    QLabel* Memo1;
     QTimer* Timer1;
 
     void FormShow();

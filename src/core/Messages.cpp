@@ -14,6 +14,8 @@ BoxButton present(MessageBox box) {
     if (g_presenter == nullptr) {
         // No window layer: still never lose the text.
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+        if (!box.detail.empty())
+            std::fprintf(stderr, "%s\n", box.detail.c_str());
         return box.defaultButton;
     }
     return g_presenter->present(box);
@@ -35,8 +37,20 @@ void showMessage(const std::string& text) {
     present({BoxKind::Plain, ApplicationTitle, text, {BoxButton::Ok}});
 }
 
+void showMessage(const std::string& text, const std::string& detail) {
+    MessageBox box{BoxKind::Plain, ApplicationTitle, text, {BoxButton::Ok}};
+    box.detail = detail;
+    present(box);
+}
+
 void showError(const std::string& text) {
     present({BoxKind::Error, "Error", text, {BoxButton::Ok}});
+}
+
+void showError(const std::string& text, const std::string& detail) {
+    MessageBox box{BoxKind::Error, "Error", text, {BoxButton::Ok}};
+    box.detail = detail;
+    present(box);
 }
 
 BoxButton showError(const std::string& text, std::initializer_list<BoxButton> buttons) {

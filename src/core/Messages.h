@@ -26,6 +26,7 @@ struct MessageBox {
     std::vector<BoxButton> buttons;
     BoxButton defaultButton = BoxButton::Ok;
     BoxButton escapeButton = BoxButton::Ok; // what Esc or closing the box answers
+    std::string detail{}; // shown beneath the text in smaller type: the file, the reason, a hint
 };
 
 class MessagePresenter {
@@ -41,7 +42,9 @@ MessagePresenter* messagePresenter();
 inline constexpr const char* ApplicationTitle = "TORVEX";
 
 void showMessage(const std::string& text);
+void showMessage(const std::string& text, const std::string& detail);
 void showError(const std::string& text);
+void showError(const std::string& text, const std::string& detail);
 BoxButton showError(const std::string& text, std::initializer_list<BoxButton> buttons);
 void showInformation(const std::string& text);
 bool confirm(const std::string& text);

@@ -2,10 +2,13 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "platform/PrefixSearch.h"
+#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace torvex::gamedir {
@@ -13,6 +16,12 @@ namespace torvex::gamedir {
 namespace {
 
 const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
+const char* const SharedConfigFile = "C:\\windows\\Morvaneutil.cfg";
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
 // first value is not a string, all of which send the search on to the next route.
@@ -43,14 +52,17 @@ void searchGameDir(SearchView& view) {
         view.showBackupsOf(LevelDir);
         return;
     }
-    showMessage("Avp Path Registry Entry Not Found!!!!!");
+    showMessage("Avp Path Registry Entry Not Found!!!!!", platform::winePrefixReport());
 
     // Only line 1 counts, so only line 1 is read: the file is shared with other programs.
     const std::optional<std::string> line =
         platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
     // An empty file names no directory: the user is asked as if there were none.
     if (!line || line->empty()) {
-        showMessage("Config File Not Found!!");
+        showMessage("Config File Not Found!!",
+                    "Torvex looked for " + platform::displayPath(ConfigFileName) +
+                        ".\nChoose the game's folder, the one that holds avp.exe, in the "
+                        "dialog that follows.");
         view.askForGameDir();
         return;
     }
@@ -58,6 +70,42 @@ void searchGameDir(SearchView& view) {
     LevelDir = GameDir + "avp_rifs";
     GameDirFound = true;
     view.showBackupsOf(LevelDir);
+}
+
+bool prefixHoldsGame(const std::string& prefix, std::string* problem) {
+    return platform::prefixHoldsGame(prefix, GameKey, SharedConfigFile, problem);
+}
+
+std::string chooseGamePrefix(const std::string& commandLinePrefix) {
+#ifdef _WIN32
+    (void)commandLinePrefix;
+    return {};
+#else
+    platform::PrefixSettings settings;
+    settings.commandLine = commandLinePrefix;
+    settings.environment = environment("WINEPREFIX");
+    settings.home = environment("HOME");
+    settings.dataHome = environment("XDG_DATA_HOME");
+    settings.configHome = environment("XDG_CONFIG_HOME");
+    if (settings.home.empty())
+        settings.home = "/";
+    const platform::PrefixChoice choice =
+        platform::choosePrefix(settings, [](const std::string& prefix, std::string* problem) {
+            return prefixHoldsGame(prefix, problem);
+        });
+    platform::useWinePrefix(choice);
+    std::string line = "using the Wine prefix " + choice.path + " (" + choice.where + ")";
+    if (choice.shouldRemember) {
+        const std::string file = platform::rememberedPrefixFile(settings.home, settings.configHome);
+        try {
+            platform::rememberPrefix(file, choice.path);
+        } catch (const platform::SystemError& error) {
+            // Only the next start's search is slower: say so and go on.
+            line += "; cannot remember it in " + file + ": " + error.what();
+        }
+    }
+    return line;
+#endif
 }
 
 } // namespace torvex::gamedir

@@ -18,4 +18,15 @@ public:
 // Runs on every showing of the main window until it has once succeeded.
 void searchGameDir(SearchView& view);
 
+// Whether a Wine prefix (host path) holds the game: its registry has the game's key, or its
+// shared configuration file names a folder that exists there. `problem` says what could not
+// be read.
+bool prefixHoldsGame(const std::string& prefix, std::string* problem = nullptr);
+
+// Linux: decides the Wine prefix the program works in, from --prefix (`commandLinePrefix`),
+// WINEPREFIX, the prefix remembered from the last run, and the places players keep prefixes,
+// and remembers one the search found. Returns a line for the terminal saying which prefix and
+// why. Windows: nothing to decide, returns nothing.
+std::string chooseGamePrefix(const std::string& commandLinePrefix);
+
 } // namespace torvex::gamedir

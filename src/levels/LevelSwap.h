@@ -17,6 +17,10 @@ public:
     virtual void refreshBackups() = 0;                             // re-read the backup list
     virtual void showCopyReleased() = 0;
     virtual void showRestoreReleased() = 0;
+    // Around each file copy, which may take a while for a large level: a busy look and the
+    // pressed button. No message box comes while it is on.
+    virtual void showCopying(bool /*copying*/) {}
+    virtual void showRestoring(bool /*restoring*/) {}
 };
 
 // Copies the selected level over the play mode's slot file in LevelDir, backing the slot file

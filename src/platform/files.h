@@ -45,6 +45,10 @@ std::string lastFileError();
 
 bool createDirectory(const std::string& path);
 
+// The system's reason for the last failure of copyFile, deleteFile or createDirectory on this
+// thread, in words ("No space left on device"); empty after one of them succeeded.
+std::string lastFileError();
+
 // The longest path Windows accepts, in characters.
 constexpr std::size_t MaxWindowsPath = 32767;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -273,6 +274,27 @@ std::string viewFor32Bit(std::string_view path, bool win64) {
     return result.substr(0, 8) + "\\Wow6432Node" + result.substr(8);
 }
 
+// Nearly every key name is plain ASCII whose only escapes are doubled backslashes: such a name
+// is read here directly, in lower case, and the rest (and a name cut off) go through the full
+// unescaping.
+std::optional<std::string> plainKeyName(std::string_view rest) {
+    std::string name;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == ']')
+            return name;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+        if (c == '\\') {
+            if (i + 1 >= rest.size() || rest[i + 1] != '\\')
+                return std::nullopt;
+            ++i;
+        }
+        name += lowerAscii(c);
+    }
+    return std::nullopt;
+}
+
 // The file read line by line. Every line goes through here once; a key's values are parsed
 // only when the key is wanted, so a scan for one key skips the rest of the file at the cost
 // of looking at the first character of each line.
@@ -287,6 +309,9 @@ public:
     bool win64() const { return m_win64; }
     // Whether the next line is needed whole. Others only need their start (up to a key name).
     bool wantsWholeLine() const { return !m_header || m_key != nullptr; }
+    // Inside a key that is not wanted, only a line that starts a key matters.
+    bool skipsToNextKey() const { return m_header && m_inKey && m_key == nullptr && !m_inHex; }
+    void skipLines(std::size_t count) { m_number += count; }
 
     void line(std::string_view line) {
         ++m_number;
@@ -319,7 +344,8 @@ public:
         if (lead == '[') {
             parser.skip(1);
             m_inKey = true;
-            m_key = m_target(lowered(utf16ToUtf8(parser.escapedString(']'))));
+            const std::optional<std::string> plain = plainKeyName(parser.rest());
+            m_key = m_target(plain ? *plain : lowered(utf16ToUtf8(parser.escapedString(']'))));
             return;
         }
         if (!m_inKey) {
@@ -497,6 +523,8 @@ struct WineRegistryKeyScan::State {
     RegistryLines lines;
     std::string line;
     bool atLineStart = true;
+    std::size_t kept = 0;   // bytes of the wanted key's lines and the text before the first key
+    bool blankSoFar = true; // while skipping: the current line holds only blanks so far
     bool whole = false;
     bool cut = false;
     char lead = 0; // first character of the line that is not blank, once seen
@@ -507,12 +535,92 @@ WineRegistryKeyScan::WineRegistryKeyScan(std::string_view keyPath, std::string f
 
 WineRegistryKeyScan::~WineRegistryKeyScan() = default;
 
+namespace {
+
+// Most of a registry is only passed over, so line breaks are counted eight bytes at a time.
+std::size_t lineBreaks(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ (ones * '\n'); // a zero byte where there was a break
+        const std::uint64_t zero = ~(((x & ~high) + ~high) | x) & high;
+        count += std::size_t(__builtin_popcountll(zero));
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n';
+    return count;
+}
+
+std::size_t lastLineBreak(std::string_view text) {
+#ifdef __GLIBC__
+    const void* found = ::memrchr(text.data(), '\n', text.size());
+    return found ? std::size_t(static_cast<const char*>(found) - text.data())
+                 : std::string_view::npos;
+#else
+    return text.rfind('\n');
+#endif
+}
+
+bool allBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+} // namespace
+
+// Skips the lines of a key that is not wanted, up to the next line that starts with a key
+// name ('[' after blanks), which the rest returned begins with; empty when the piece holds
+// none. It looks for '[' and checks its line rather than looking at every line, so most of the
+// file is only searched through, and counts the lines it passes for the error messages.
+std::string_view WineRegistryKeyScan::skipToKey(std::string_view piece) {
+    State& s = *m_state;
+    std::size_t from = 0;
+    for (;;) {
+        if (s.blankSoFar) {
+            const std::size_t first = piece.find_first_not_of(" \t", from);
+            if (first == std::string_view::npos)
+                return {};
+            if (piece[first] == '[')
+                return piece.substr(first);
+            s.blankSoFar = false;
+            from = first;
+        }
+        const std::size_t bracket = piece.find('[', from);
+        const std::size_t limit = bracket == std::string_view::npos ? piece.size() : bracket;
+        const std::size_t lineEnd = lastLineBreak(piece.substr(0, limit));
+        if (lineEnd == std::string_view::npos || lineEnd < from) {
+            if (bracket == std::string_view::npos)
+                return {};
+            from = bracket + 1; // a '[' within a line
+            continue;
+        }
+        s.lines.skipLines(lineBreaks(piece.substr(from, lineEnd + 1 - from)));
+        const std::string_view before = piece.substr(lineEnd + 1, limit - lineEnd - 1);
+        s.blankSoFar = allBlank(before);
+        if (bracket == std::string_view::npos)
+            return {};
+        if (s.blankSoFar)
+            return piece.substr(bracket);
+        from = bracket + 1;
+    }
+}
+
 void WineRegistryKeyScan::feed(std::string_view piece) {
     // A line of another key is only needed up to its first character, and a key's name up to
     // a length that no real key reaches; only the wanted key's lines are kept whole.
     constexpr std::size_t MaxKeyLine = 1 << 16;
+    constexpr std::size_t MaxKeptKey = std::size_t(16) << 20;
     State& s = *m_state;
     while (!piece.empty()) {
+        if (s.atLineStart && s.lines.skipsToNextKey()) {
+            piece = skipToKey(piece);
+            if (piece.empty())
+                return;
+            s.blankSoFar = true;
+        }
         const std::size_t end = piece.find('\n');
         std::string_view part = piece.substr(0, end);
         if (s.atLineStart) {
@@ -520,6 +628,11 @@ void WineRegistryKeyScan::feed(std::string_view piece) {
             s.atLineStart = false;
         }
         if (s.whole) {
+            // The wanted key is kept, so its size is bounded apart from the file's.
+            s.kept += part.size();
+            if (s.kept > MaxKeptKey)
+                s.lines.failLine("the key holds more than " + std::to_string(MaxKeptKey >> 20) +
+                                 " MiB, far more than any program stores in one key");
             s.line.append(part);
         } else if (!s.cut) {
             if (s.lead == 0) {

@@ -39,6 +39,9 @@ public:
 
 // Opens a key for reading, as a 32-bit program sees it. Null when it is absent or refused.
 std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey);
+// The same in the registry of a given Wine prefix (Linux); Windows has only its own.
+std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot root,
+                                               const std::string& subKey);
 
 // The registry file of a Wine prefix (system.reg), in Wine's own text format, parsed whole
 // (the program itself reads one key with WineRegistryKeyScan); never written.
@@ -86,6 +89,8 @@ public:
     std::optional<std::vector<WineRegistryFile::Value>> finish();
 
 private:
+    std::string_view skipToKey(std::string_view piece);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

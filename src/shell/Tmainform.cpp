@@ -1,5 +1,7 @@
 #include "Tmainform.h"
 
+#include "HelpFile.h"
+
 #include "widgets/Guarded.h"
 
 #include "about/CreditsScroll.h"
@@ -9,6 +11,7 @@
 #include "core/Messages.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
@@ -21,16 +24,19 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextEdit>
 #include <QWindow>
+
+#include <utility>
 
 namespace torvex {
 
@@ -61,6 +67,10 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setToolTip(hint);
     paint(list, Qt::black, Qt::yellow);
+    // The focused list gets an amber rim that shows on the dark artwork; the rim is always
+    // there, only unseen, so the items do not move when the focus comes and goes.
+    list->setStyleSheet("QListWidget { border: 1px solid transparent; }"
+                        "QListWidget:focus { border: 1px solid #ffb020; }");
     useConsoleScrollBar(*list);
     return list;
 }
@@ -86,7 +96,7 @@ PictureBox* makePicture(QFrame* panel, const char* name, const char* picture, Pi
     box->setObjectName(name);
     box->setGeometry(panel->contentsRect());
     box->setFit(fit);
-    box->setPicture(QPixmap(picture));
+    box->setPictureFile(picture);
     return box;
 }
 
@@ -95,7 +105,7 @@ PictureBox* makeHolder(QWidget* parent, const char* name, QPoint place, const ch
     box->setObjectName(name);
     box->setGeometry(QRect(place, QSize(25, 25)));
     box->setFit(PictureBox::Fit::Stretch);
-    box->setPicture(QPixmap(picture));
+    box->setPictureFile(picture);
     box->hide();
     return box;
 }
@@ -117,11 +127,20 @@ int selectedRow(const QListWidget* list) {
     return row >= 0 && list->item(row)->isSelected() ? row : -1;
 }
 
+bool isMenuKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Menu ||
+           (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
+}
+
+bool isEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 std::optional<std::string> selectedText(const QListWidget* list) {
     const int row = selectedRow(list);
     if (row < 0)
         return std::nullopt;
-    return list->item(row)->text().toLocal8Bit().toStdString();
+    return FileListBox::nameOf(*list->item(row));
 }
 
 } // namespace
@@ -142,9 +161,17 @@ Tmainform::Tmainform(Services services, QWidget* parent)
     buildControls();
     buildMenus();
     FormCreate();
+    // The task bar and window switchers show the application's title; the designed caption
+    // stays unseen, as on a borderless window it should.
+    winId();
+    windowHandle()->setTitle(ApplicationTitle);
+    platform::setShellOwner(winId());
 }
 
-Tmainform::~Tmainform() = default;
+Tmainform::~Tmainform() {
+    if (platform::shellOwner() == winId())
+        platform::setShellOwner(0);
+}
 
 std::string Tmainform::programDirectory() {
     const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
@@ -161,7 +188,7 @@ void Tmainform::buildControls() {
     bgimg->setObjectName("bgimg");
     bgimg->setGeometry(rect());
     bgimg->setFit(PictureBox::Fit::Stretch);
-    bgimg->setPicture(QPixmap(":/pictures/background.bmp"));
+    bgimg->setPictureFile(":/pictures/background.bmp");
     // The background belongs to the window's own surface: presses on it drag the window.
     bgimg->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -220,10 +247,11 @@ void Tmainform::buildControls() {
     FileListBox->hide();
     FileListBox->setMask("*.bak");
     try {
-        // The list shows the folder the program was started in until a level folder is known.
+        // The list shows the folder the program was started in until a level folder is known;
+        // when that cannot be read, filling the backup list reports it.
         FileListBox->reread();
     } catch (...) {
-        reportException(std::current_exception());
+        m_startFolderError = std::current_exception();
     }
 
     connect(copyimg, &PictureBox::mouseDown, this, guarded(this, &Tmainform::copyimgMouseDown));
@@ -330,6 +358,8 @@ void Tmainform::FormCreate() {
         setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
         ProgramDir = programDirectory();
         platform::changeDirectory(ProgramDir);
+        if (m_startFolderError)
+            std::rethrow_exception(std::exchange(m_startFolderError, nullptr));
         copyBackupNames();
         RadioGroup1Click();
     } catch (...) {
@@ -389,8 +419,11 @@ void Tmainform::quitimgClick() {
 }
 
 void Tmainform::menubMouseDown(Qt::MouseButton button) {
-    if (button != Qt::LeftButton)
-        return;
+    if (button == Qt::LeftButton)
+        popUpMainMenu();
+}
+
+void Tmainform::popUpMainMenu() {
     const QPoint corner = pos();
     if (corner.x() > -MenuOffsetX)
         m_services.popup(*MainPopup, corner + QPoint(MenuOffsetX, MenuOffsetY));
@@ -444,8 +477,10 @@ void Tmainform::Preferences1Click() {
 }
 
 void Tmainform::Help1Click() {
-    if (m_services.shellOpen(programDirectory() + "torvex.chm") <= 32)
-        showMessage("Helpfile Missing..cannot execute");
+    const std::string path = platform::programFiles().shipped + HelpFileName;
+    const int result = m_services.shellOpen(path);
+    if (const auto detail = helpFailureDetail(result, path, platform::fileExists(path)))
+        showMessage(HelpMissingText, *detail);
 }
 
 void Tmainform::Skins1Click() {
@@ -469,7 +504,7 @@ void Tmainform::showBackupsOf(const std::string& levelDir) {
 
 void Tmainform::copyBackupNames() {
     baklist->clear();
-    baklist->addItems(FileListBox->names());
+    FileListBox->copyItemsTo(*baklist);
 }
 
 int Tmainform::playMode() const {
@@ -496,6 +531,30 @@ void Tmainform::showRestoreReleased() {
     restoreimg->setPicture(restunpressed->picture());
 }
 
+namespace {
+
+// The button stays pressed and the cursor busy while a large file is copied on this thread;
+// both are drawn now, since no event is handled until the copy ends.
+void showBusy(bool busy, PictureBox* button, PictureBox* pressed) {
+    if (busy) {
+        button->setPicture(pressed->picture());
+        button->repaint();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace
+
+void Tmainform::showCopying(bool copying) {
+    showBusy(copying, copyimg, copypressed);
+}
+
+void Tmainform::showRestoring(bool restoring) {
+    showBusy(restoring, restoreimg, restpressed);
+}
+
 void Tmainform::SearchView::showBackupsOf(const std::string& levelDir) {
     m_form.showBackupsOf(levelDir);
 }
@@ -505,12 +564,37 @@ void Tmainform::SearchView::askForGameDir() {
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
-        guarded(this, &Tmainform::FormKeyDown)(static_cast<QKeyEvent*>(event)->key());
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isMenuKey(*key)) {
+            guarded(this, &Tmainform::popUpMainMenu)();
+            return true;
+        }
+        if (isEnterKey(*key) && watched == levlist) {
+            guarded(this, &Tmainform::copyimgClick)();
+            return true;
+        }
+        if (isEnterKey(*key) && watched == baklist) {
+            guarded(this, &Tmainform::restoreimgClick)();
+            return true;
+        }
+        guarded(this, &Tmainform::FormKeyDown)(key->key());
+        // Heard here, F1 must not reach the window as well: once a message box has taken the
+        // focus away, the window could not tell that it came from a list.
+        return key->key() == Qt::Key_F1;
+    }
+    // The keyboard's menu key opens the main menu (above), not the backup list's own.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void Tmainform::keyPressEvent(QKeyEvent* event) {
+    if (isMenuKey(*event)) {
+        guarded(this, &Tmainform::popUpMainMenu)();
+        return;
+    }
     // Keys that a child let through have been heard by the child's filter already, or belong
     // to the play-mode group, which does not answer F1.
     const QWidget* focus = QApplication::focusWidget();

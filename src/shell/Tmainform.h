@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -118,6 +119,9 @@ public:
     void Wizard1Click();
     void Exit1Click();
 
+    // The menu button's menu, where the button opens it; also the keyboard's menu keys.
+    void popUpMainMenu();
+
     // Points the hidden file list at a level folder and shows its backups.
     void showBackupsOf(const std::string& levelDir);
 
@@ -128,6 +132,8 @@ public:
     void refreshBackups() override;
     void showCopyReleased() override;
     void showRestoreReleased() override;
+    void showCopying(bool copying) override;
+    void showRestoring(bool restoring) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,7 +163,8 @@ private:
     Services m_services;
     SearchView m_searchView{*this};
     QAction* m_playModeItems[5] = {};
-    int m_markedPlayMode = 0; // the play mode whose item carries the mark
+    int m_markedPlayMode = 0;              // the play mode whose item carries the mark
+    std::exception_ptr m_startFolderError; // the start folder could not be read
     bool m_shownBefore = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

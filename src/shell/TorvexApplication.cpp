@@ -2,11 +2,41 @@
 
 #include "core/Messages.h"
 
+#include <QFont>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
 #include <exception>
 
 namespace torvex {
 
-TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// The windows ask for Windows' fonts. Where a face is missing, Windows' own successor comes
+// first, then a face every Wine prefix has, then Debian's metric-compatible faces.
+void mapWindowsFonts() {
+    QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Tahoma",
+                                                 "Liberation Sans", "Arimo", "DejaVu Sans"});
+    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
+}
+
+} // namespace
+
+TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: Qt would append it to every caption ("Information - TORVEX"). The task
+    // bar gets the title "TORVEX" from the main window itself.
+    setApplicationName("Torvex");
+    setDesktopFileName("torvex");
+    // The sizes a title bar and a task bar draw, not the 256-pixel one, which costs more to
+    // decode than the rest of start-up's pictures together. The format is named: QIcon would
+    // otherwise read each file to guess it.
+    QIcon icon;
+    for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"})
+        icon.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
+    setWindowIcon(icon);
+    mapWindowsFonts();
+}
 
 bool TorvexApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,6 +1,6 @@
 #pragma once
-// The application object: one place catches what a handler throws and reports it, and the
-// event loop goes on.
+// The application object: the program's name, icon and fonts, and one place that catches what
+// a handler throws and reports it, after which the event loop goes on.
 
 #include <QApplication>
 

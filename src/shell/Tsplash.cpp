@@ -20,7 +20,8 @@ constexpr int SwitchTick = 45;
 } // namespace
 
 Tsplash::Tsplash(QSize screenSize, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // A splash screen gets no task bar entry of its own; the main window's is the program's.
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_screenSize(screenSize) {
     setWindowTitle("splash");
     resize(486, 326);
@@ -28,7 +29,7 @@ Tsplash::Tsplash(QSize screenSize, QWidget* parent)
     Image1 = new PictureBox(this);
     Image1->setObjectName("Image1");
     Image1->setFit(PictureBox::Fit::Stretch);
-    Image1->setPicture(QPixmap(":/pictures/splash.bmp"));
+    Image1->setPicture(PictureBox::readBmp(":/pictures/splash.bmp"));
     Image1->setGeometry(rect());
 
     Timer1 = new QTimer(this);

@@ -1,17 +1,52 @@
+#include "CommandLine.h"
 #include "QtMessagePresenter.h"
 #include "Startup.h"
 #include "TorvexApplication.h"
 #include "Tsplash.h"
 
 #include "core/Messages.h"
+#include "gamedir/GameDirSearch.h"
+#include "platform/paths.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    // Answered before the application object exists, which needs a display.
+    QCoreApplication::setApplicationVersion(TORVEX_PROGRAM_VERSION);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const torvex::CommandLine commandLine = torvex::parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case torvex::CommandLine::Action::Help:
+    case torvex::CommandLine::Action::Version:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case torvex::CommandLine::Action::Error:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
+        return 2;
+    case torvex::CommandLine::Action::Run:
+    case torvex::CommandLine::Action::FindPrefix:
+        break;
+    }
+    const QString prefix =
+        commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
+    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
+    if (commandLine.action == torvex::CommandLine::Action::FindPrefix) {
+        const bool holdsGame = torvex::gamedir::prefixHoldsGame(torvex::platform::winePrefix());
+        std::printf("%s; %s\n", prefixLine.c_str(),
+                    holdsGame ? "it holds the game" : "it does not hold the game");
+        return holdsGame ? 0 : 1;
+    }
+    if (!prefixLine.empty())
+        std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
+
     torvex::TorvexApplication app(argc, argv);
-    QApplication::setApplicationName("Torvex");
-    QApplication::setApplicationDisplayName("TORVEX");
-    QApplication::setWindowIcon(QIcon(":/icons/torvex.png"));
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -68,7 +68,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     try {
         setDirectory(platform::programPathOf(platform::currentDirectory()));
     } catch (const std::exception&) {
-        m_directory = platform::programPathOf(platform::currentDirectory());
+        try {
+            m_directory = platform::programPathOf(platform::currentDirectory());
+        } catch (const std::exception&) {
+            // No working directory at all (its folder is gone): no folder until the user picks.
+        }
     }
 }
 
@@ -122,7 +126,10 @@ void DirectoryListBox::setDrive(char letter) {
 }
 
 void DirectoryListBox::openItem(QListWidgetItem* item) {
-    setDirectory(item->data(Qt::UserRole).toString().toLocal8Bit().toStdString());
+    const std::string folder = item->data(Qt::UserRole).toString().toLocal8Bit().toStdString();
+    // Opening the folder that is already current changes nothing, so nothing is re-read.
+    if (folder != m_directory)
+        setDirectory(folder);
 }
 
 } // namespace torvex

@@ -35,7 +35,9 @@ void DriveComboBox::setDrive(char letter) {
 
 void DriveComboBox::pickDrive(char letter) {
     setDrive(letter);
-    if (m_dirList == nullptr)
+    // Picking the drive that is shown already is no change of drive.
+    if (m_dirList == nullptr ||
+        std::tolower(static_cast<unsigned char>(letter)) == m_dirList->drive())
         return;
     try {
         m_dirList->setDrive(letter);

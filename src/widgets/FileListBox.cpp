@@ -1,12 +1,20 @@
 #include "FileListBox.h"
 
+#include "platform/SystemError.h"
 #include "platform/files.h"
 
 namespace torvex {
 
-FileListBox::FileListBox(QWidget* parent)
-    : QListWidget(parent), m_directory(platform::currentDirectory()) {
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    try {
+        m_directory = platform::currentDirectory();
+    } catch (const std::exception& error) {
+        // Started in a folder that is gone: the list has no folder until it is given one, and
+        // reading it says why.
+        m_noStartFolder =
+            std::string("Cannot read the folder the program was started in: ") + error.what();
+    }
 }
 
 void FileListBox::setMask(const std::string& mask) {
@@ -19,11 +27,26 @@ void FileListBox::setDirectory(const std::string& folder) {
 }
 
 void FileListBox::reread() {
+    if (m_directory.empty() && !m_noStartFolder.empty())
+        throw platform::SystemError(m_noStartFolder);
     platform::changeDirectory(m_directory);
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
-    for (const std::string& name : files)
-        addItem(QString::fromLocal8Bit(name.c_str()));
+    for (const std::string& name : files) {
+        auto* entry = new QListWidgetItem(QString::fromLocal8Bit(name.c_str()), this);
+        entry->setData(NameRole, QByteArray::fromStdString(name));
+    }
+}
+
+std::string FileListBox::nameOf(const QListWidgetItem& item) {
+    const QVariant bytes = item.data(NameRole);
+    return bytes.isValid() ? bytes.toByteArray().toStdString()
+                           : item.text().toLocal8Bit().toStdString();
+}
+
+void FileListBox::copyItemsTo(QListWidget& list) const {
+    for (int i = 0; i < count(); ++i)
+        list.addItem(item(i)->clone());
 }
 
 QStringList FileListBox::names() const {

@@ -25,9 +25,18 @@ public:
 
     QStringList names() const;
 
+    // Each item keeps its name's own bytes under this role: a name that is not valid text in
+    // the locale shows altered, but is still the file's name.
+    static constexpr int NameRole = Qt::UserRole + 1;
+    // The name an item stands for, as the file system spells it.
+    static std::string nameOf(const QListWidgetItem& item);
+    // Puts copies of the items, names' bytes included, into another list.
+    void copyItemsTo(QListWidget& list) const;
+
 private:
     std::string m_mask = "*.*";
     std::string m_directory;
+    std::string m_noStartFolder; // why the start folder could not be taken
 };
 
 } // namespace torvex

@@ -1,5 +1,6 @@
 #include "PictureBox.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,28 +8,62 @@ namespace torvex {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
+QPixmap PictureBox::readBmp(const QString& path) {
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+const QPixmap& PictureBox::picture() const {
+    if (!m_pendingFile.isNull()) {
+        m_picture = readBmp(m_pendingFile);
+        m_pendingFile.clear();
+    }
+    return m_picture;
+}
+
 void PictureBox::setPicture(const QPixmap& picture) {
+    m_pendingFile.clear();
     m_picture = picture;
     if (m_fit == Fit::AutoSize)
         resize(m_picture.size());
     update();
 }
 
+void PictureBox::setPictureFile(const QString& path) {
+    m_picture = QPixmap();
+    m_pendingFile = path;
+    if (m_fit == Fit::AutoSize)
+        resize(pictureSize());
+    update();
+}
+
+QSize PictureBox::pictureSize() const {
+    // A pending picture's size comes from its header; it is decoded only to be drawn.
+    if (!m_pendingFile.isNull()) {
+        QImageReader reader(m_pendingFile, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        return reader.size().isValid() ? reader.size() : QSize(0, 0);
+    }
+    return m_picture.size();
+}
+
 void PictureBox::setFit(Fit fit) {
     m_fit = fit;
     if (m_fit == Fit::AutoSize)
-        resize(m_picture.size());
+        resize(pictureSize());
     update();
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
-    if (m_picture.isNull())
+    const QPixmap& shown = picture();
+    if (shown.isNull())
         return;
     QPainter painter(this);
     if (m_fit == Fit::Stretch)
-        painter.drawPixmap(rect(), m_picture);
+        painter.drawPixmap(rect(), shown);
     else
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawPixmap(0, 0, shown);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

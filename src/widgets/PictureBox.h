@@ -8,6 +8,7 @@
 // second press nor its release.
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 namespace torvex {
@@ -23,8 +24,16 @@ public:
 
     explicit PictureBox(QWidget* parent = nullptr);
 
-    const QPixmap& picture() const { return m_picture; }
+    const QPixmap& picture() const;
     void setPicture(const QPixmap& picture);
+
+    // A built-in BMP picture, decoded the first time it is drawn or asked for: the windows
+    // are all built at start-up, and most of them are not opened at once, if ever.
+    void setPictureFile(const QString& path);
+
+    // Reads a BMP file or resource with the format named, so that Qt looks for no image
+    // plugin. A null picture when it is not a readable BMP.
+    static QPixmap readBmp(const QString& path);
 
     Fit fit() const { return m_fit; }
     void setFit(Fit fit);
@@ -42,7 +51,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    QSize pictureSize() const;
+
+    mutable QPixmap m_picture;
+    mutable QString m_pendingFile; // decoded into m_picture when first needed
     Fit m_fit = Fit::Unscaled;
     bool m_leftPressed = false;
 };

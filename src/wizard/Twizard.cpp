@@ -77,7 +77,8 @@ PictureBox* makeImage(QWidget* parent, const char* name, QPoint place, const cha
     auto* box = new PictureBox(parent);
     box->setObjectName(name);
     box->setFit(PictureBox::Fit::AutoSize);
-    box->setPicture(QPixmap(picture));
+    // Decoded when the wizard is first shown, not while the program starts.
+    box->setPictureFile(picture);
     box->move(place);
     return box;
 }

@@ -14,7 +14,6 @@
 #include "shell/TorvexApplication.h"
 #include "widgets/PictureBox.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,9 +21,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextEdit>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -193,13 +189,15 @@ void TestAbout::creditsFitTheMemo() {
     // Every line on a line of its own and the whole list inside the memo's fixed height, or
     // the closing note would never scroll into view.
     Taboutform& box = makeBox();
-    QTextDocument* document = box.Memo1->document();
-    document->setTextWidth(box.Memo1->viewport()->width());
-    QCOMPARE(document->blockCount(), 55);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
-    QVERIFY2(document->documentLayout()->documentSize().height() <= about::CreditsMemoHeight,
-             qPrintable(QString::number(document->documentLayout()->documentSize().height())));
+    const QStringList lines = box.Memo1->text().split('\n');
+    QCOMPARE(lines.size(), 55);
+    const QFontMetrics metrics(box.Memo1->font());
+    for (const QString& line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= box.Memo1->width(), qPrintable(line));
+    const QRect drawn =
+        metrics.boundingRect(box.Memo1->rect(), int(box.Memo1->alignment()), box.Memo1->text());
+    QVERIFY2(drawn.height() <= about::CreditsMemoHeight,
+             qPrintable(QString::number(drawn.height())));
     QCOMPARE(box.Memo1->height(), about::CreditsMemoHeight);
 }
 
@@ -312,7 +310,7 @@ void TestAbout::layout() {
         QCOMPARE(control->geometry(), place);
     if (const auto* group = qobject_cast<const QGroupBox*>(control))
         QCOMPARE(group->title(), text);
-    if (const auto* label = qobject_cast<const QLabel*>(control))
+    if (const auto* label = qobject_cast<const QLabel*>(control); label && !text.isEmpty())
         QCOMPARE(label->text(), text);
 }
 
@@ -348,11 +346,10 @@ void TestAbout::window() {
     QCOMPARE(box.Memo1->parentWidget(), box.Panel1);
     QVERIFY(!box.Memo1->isEnabled());
     QCOMPARE(box.Memo1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(box.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(box.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(box.Memo1->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::yellow));
-    QCOMPARE(box.Memo1->palette().color(QPalette::Disabled, QPalette::Base), QColor(Qt::black));
-    QCOMPARE(box.Memo1->toPlainText().split('\n').first(), QString("TORVEX By:"));
+    QCOMPARE(box.Memo1->palette().color(QPalette::Disabled, QPalette::WindowText),
+             QColor(Qt::yellow));
+    QCOMPARE(box.Panel1->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(box.Memo1->text().split('\n').first(), QString("TORVEX By:"));
 
     QCOMPARE(box.Timer1->interval(), 150);
     QVERIFY(!box.Timer1->isActive());

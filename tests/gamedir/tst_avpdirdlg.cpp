@@ -101,6 +101,7 @@ private slots:
     void looksAsDesigned();
     void folderListShowsThePathAndSubFolders();
     void okOnlyWithAvpExeSelected();
+    void noChangeKeepsOk();
     void outcomes_data();
     void outcomes();
     void okAtDriveRoot();
@@ -197,6 +198,25 @@ void AvpDirDlgTest::okOnlyWithAvpExeSelected() {
     // Clearing the selection leaves OK as it was.
     d.FileListBox1->setCurrentRow(0);
     d.FileListBox1->clearSelection();
+    QVERIFY(setup.okEnabled());
+}
+
+void AvpDirDlgTest::noChangeKeepsOk() {
+    Setup setup;
+    Tavpdirdlg& d = *setup.dialog;
+    setup.open("C:\\Games\\AvP");
+    d.FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+
+    // Opening the folder that is current, or picking the drive that is shown, is no change:
+    // the file list keeps its selection and OK stays on.
+    setup.open("C:\\Games\\AvP");
+    QCOMPARE(setup.directory(), QString("C:\\Games\\AvP"));
+    QCOMPARE(d.FileListBox1->selectedItems().size(), 1);
+    QVERIFY(setup.okEnabled());
+    setup.pickDrive("c:");
+    QCOMPARE(setup.directory(), QString("C:\\Games\\AvP"));
+    QCOMPARE(d.FileListBox1->selectedItems().size(), 1);
     QVERIFY(setup.okEnabled());
 }
 

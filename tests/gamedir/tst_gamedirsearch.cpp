@@ -2,6 +2,7 @@
 
 #include "GamePrefix.h"
 #include "ScriptedMessages.h"
+#include "TestFiles.h"
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
@@ -10,7 +11,10 @@
 #include "platform/SystemError.h"
 #include "platform/paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -54,13 +58,17 @@ class GameDirSearchTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { resetGlobals(); }
+    void cleanup() { platform::setWinePrefix({}); } // the prefix a test chose goes with it
     void routes_data();
     void routes();
     void searchesOnlyUntilFound();
     void levelDirThatCannotBeListed();
     void unreadableFileEndsTheSearch();
     void damagedRegistryEndsTheSearch();
-    void missingPrefixNamesIt();
+    void missingPrefixIsSearchedOn();
+    void gamePrefixFoundWithoutWineprefix();
+    void missingRegistryGoesOnToTheFile_data();
+    void missingRegistryGoesOnToTheFile();
     void hostileFilesAreRefusedByName_data();
     void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
@@ -236,20 +244,108 @@ void GameDirSearchTest::damagedRegistryEndsTheSearch() {
     QCOMPARE(view.asked, 0);
 }
 
-void GameDirSearchTest::missingPrefixNamesIt() {
+// A prefix that is not there holds no key: the search goes on, and the boxes say where it
+// looked and how to point Torvex at the game.
+void GameDirSearchTest::missingPrefixIsSearchedOn() {
     test::GamePrefix prefix;
     const QString missing = prefix.path("no-such-prefix");
     qputenv("WINEPREFIX", missing.toLocal8Bit());
     test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    boxes.expect(BoxKind::Plain, NoConfig);
     RecordingView view;
-    try {
-        gamedir::searchGameDir(view);
-        QFAIL("searched without a prefix");
-    } catch (const platform::SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(missing), error.what());
-    }
+    gamedir::searchGameDir(view);
+    QVERIFY(boxes.allAnswered());
     QVERIFY(!GameDirFound);
-    QCOMPARE(view.asked, 0);
+    QCOMPARE(view.asked, 1);
+    const QString registry = str(boxes.shown().at(0).detail);
+    for (const QString& part : {missing, QString("does not exist"), QString("--prefix PATH")})
+        QVERIFY2(registry.contains(part), qPrintable(registry));
+    const QString config = str(boxes.shown().at(1).detail);
+    QVERIFY2(config.contains("C:\\windows\\Morvaneutil.cfg (" + missing +
+                             "/dosdevices/c:/windows/Morvaneutil.cfg)"),
+             qPrintable(config));
+}
+
+// Started from the menu: no WINEPREFIX, the game in a Proton prefix of a Steam library. The
+// prefix is found, remembered, and the search finds the game in it without a message.
+void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
+    QTemporaryDir home;
+    test::EnvironmentGuard prefixGuard("WINEPREFIX");
+    test::EnvironmentGuard homeGuard("HOME");
+    test::EnvironmentGuard configGuard("XDG_CONFIG_HOME");
+    test::EnvironmentGuard dataGuard("XDG_DATA_HOME");
+    qunsetenv("WINEPREFIX");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QString pfx = home.filePath(".local/share/Steam/steamapps/compatdata/3730/pfx");
+    QVERIFY(QDir().mkpath(pfx + "/drive_c/Games/AvP/AvP_Rifs"));
+    QVERIFY(QDir().mkpath(pfx + "/dosdevices"));
+    QVERIFY(QFile::link("../drive_c", pfx + "/dosdevices/c:"));
+    test::put(pfx + "/system.reg",
+              "WINE REGISTRY Version 2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Fox "
+              "Interactive\\\\Aliens versus Predator] 1\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n");
+    QVERIFY(QDir().mkpath(home.filePath(".wine/drive_c"))); // a prefix without the game
+
+    const std::string line = gamedir::chooseGamePrefix({});
+    QVERIFY2(str(line).contains(pfx + " (Steam library ~/.local/share/Steam, app 3730)"),
+             line.c_str());
+    QCOMPARE(test::contentOf(home.filePath(".config/torvex/prefix")), pfx.toUtf8() + "\n");
+
+    test::ScriptedMessages boxes; // no box at all
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(GameDirFound);
+    QCOMPARE(view.refreshed, QStringList{"C:\\Games\\AvP\\AvP_Rifs"});
+    QCOMPARE(QFileInfo(str(platform::hostPath(LevelDir))).canonicalFilePath(),
+             QFileInfo(pfx + "/drive_c/Games/AvP/AvP_Rifs").canonicalFilePath());
+
+    // --prefix overrides the remembered one, and is not remembered itself.
+    const std::string given = gamedir::chooseGamePrefix(home.filePath(".wine").toStdString());
+    QVERIFY2(str(given).contains(home.filePath(".wine") + " (--prefix)"), given.c_str());
+    QCOMPARE(str(platform::winePrefix()), home.filePath(".wine"));
+    QCOMPARE(test::contentOf(home.filePath(".config/torvex/prefix")), pfx.toUtf8() + "\n");
+}
+
+void GameDirSearchTest::missingRegistryGoesOnToTheFile_data() {
+    QTest::addColumn<bool>("prefixExists");
+    QTest::addColumn<QByteArray>("config"); // null: no file
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("levelDir");
+    QTest::newRow("no prefix") << false << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, no file")
+        << true << QByteArray() << QStringList{NoRegistry, NoConfig} << "";
+    QTest::newRow("no system.reg, the file names the game")
+        << true << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs";
+}
+
+// A key that cannot be opened for whatever reason sends the search on to the shared file and
+// then to the user; only a damaged registry is an error.
+void GameDirSearchTest::missingRegistryGoesOnToTheFile() {
+    QFETCH(bool, prefixExists);
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, levelDir);
+
+    test::GamePrefix prefix;
+    QVERIFY(QFile::remove(prefix.path("system.reg")));
+    if (!config.isNull())
+        prefix.write(ConfigFile, config);
+    if (!prefixExists)
+        qputenv("WINEPREFIX", prefix.path("no-such-prefix").toLocal8Bit());
+    test::ScriptedMessages boxes;
+    for (const QString& message : messages)
+        boxes.expect(BoxKind::Plain, message.toStdString());
+    RecordingView view;
+    gamedir::searchGameDir(view);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(LevelDir), levelDir);
+    QCOMPARE(GameDirFound, !levelDir.isEmpty());
+    QCOMPARE(view.refreshed, levelDir.isEmpty() ? QStringList() : QStringList{levelDir});
+    QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
 }
 
 // A file we read but do not own that is no plain file, or far too big, is reported with its name

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -51,6 +52,18 @@ public:
     }
     void showCopyReleased() override { ++copyReleased; }
     void showRestoreReleased() override { ++restoreReleased; }
+    // The busy look: never left on, and never on while a box is up (checked by the boxes).
+    int busy = 0;
+    int busyChanges = 0;
+    void showCopying(bool on) override { markBusy(on); }
+    void showRestoring(bool on) override { markBusy(on); }
+
+private:
+    void markBusy(bool on) {
+        busy += on ? 1 : -1;
+        ++busyChanges;
+        QVERIFY(busy == 0 || busy == 1);
+    }
 };
 
 // Records every box and answers OK: for runs where a fault decides which boxes come.
@@ -220,6 +233,7 @@ void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
     test::ScriptedMessages boxes;
     expectBoxes(boxes, {"plain:" + notice, "plain:DONE!"});
     boxes.onShow = [&](const MessageBox& box) {
+        QCOMPARE(view.busy, 0); // the busy look is off while a box waits for the player
         if (box.text == notice.toStdString()) { // nothing copied while the notice is up
             QVERIFY(!QFile::exists(rif(backup)));
             QCOMPARE(view.refreshes, 0);
@@ -235,6 +249,7 @@ void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
     QCOMPARE(view.backups, Names{backup.toStdString()});
     QCOMPARE(view.refreshes, 1);
     QCOMPARE(view.copyReleased, 1);
+    QCOMPARE(view.busyChanges, 4); // on and off around the backup and around the level copy
     QVERIFY(CopySucceeded);
     QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
     QCOMPARE(everything(rifs()).size(), untouched.size() + 2);
@@ -298,17 +313,26 @@ void LevelSwapTest::failedCopies_data() {
     QTest::addColumn<QByteArray>("slotAfter");
     QTest::addColumn<QByteArray>("backupAfter");
     QTest::addColumn<bool>("succeeded");
+    // Beneath the error box: the files in the player's form and the host's, and the reason.
+    QTest::addColumn<QStringList>("detail");
     QTest::newRow("slot file missing")
         << "temple.rif" << false
         << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE", "plain:DONE!"}
-        << QByteArray("level hangar.rif") << QByteArray("<missing>") << true;
+        << QByteArray("level hangar.rif") << QByteArray("<missing>") << true
+        << QStringList{"\\AvP_Rifs\\temple.rif (", "/AvP_Rifs/temple.rif)",
+                       "\\AvP_Rifs\\temple.bak", "No such file or directory",
+                       "There is no temple.rif to keep"};
     QTest::newRow("level file missing")
         << "hangar.rif" << false
         << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
-        << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false;
+        << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false
+        << QStringList{"Copying ", "\\AvP_Rifs\\hangar.rif (", "/AvP_Rifs/hangar.rif)",
+                       "No such file or directory", "temple.rif has been left as it was"};
     QTest::newRow("backup cannot be made: slot file kept")
         << "" << true << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
-        << QByteArray("game's temple.rif") << QByteArray("<missing>") << false;
+        << QByteArray("game's temple.rif") << QByteArray("<missing>") << false
+        << QStringList{"\\AvP_Rifs\\temple.bak (", "/AvP_Rifs/temple.bak)",
+                       "temple.rif has not been overwritten"};
 }
 
 void LevelSwapTest::failedCopies() {
@@ -318,6 +342,7 @@ void LevelSwapTest::failedCopies() {
     QFETCH(QByteArray, slotAfter);
     QFETCH(QByteArray, backupAfter);
     QFETCH(bool, succeeded);
+    QFETCH(QStringList, detail);
     if (!remove.isEmpty())
         QVERIFY(QFile::remove(rif(remove)));
     if (blockBackup)
@@ -339,6 +364,14 @@ void LevelSwapTest::failedCopies() {
     QCOMPARE(view.copyReleased, 1);
     for (const QString& name : everything(rifs()))
         QVERIFY2(!name.startsWith('.'), qPrintable(name));
+    const auto error = std::find_if(boxes.shown().begin(), boxes.shown().end(),
+                                    [](const MessageBox& b) { return b.kind == BoxKind::Error; });
+    QVERIFY(error != boxes.shown().end());
+    for (const QString& part : detail)
+        QVERIFY2(QString::fromStdString(error->detail).contains(part),
+                 qPrintable(part + " not in: " + QString::fromStdString(error->detail)));
+    QCOMPARE(view.busy, 0);
+    QVERIFY(view.busyChanges >= 2);
 }
 
 void LevelSwapTest::noLevelSelected() {
@@ -431,18 +464,22 @@ void LevelSwapTest::failedRestores_data() {
     QTest::addColumn<QString>("selected"); // empty: nothing selected
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("reason"); // beneath the error box, after the file names
     QTest::newRow("nothing selected") << ""
-                                      << "plain:No Backup Selected" << true;
-    QTest::newRow("backup deleted by hand") << "temple.bak"
-                                            << "error:ERROR CANNOT COPY FILE" << false;
-    QTest::newRow("backup is a folder") << "fall.bak"
-                                        << "error:ERROR CANNOT COPY FILE" << false;
+                                      << "plain:No Backup Selected" << true << "";
+    QTest::newRow("backup deleted by hand")
+        << "temple.bak"
+        << "error:ERROR CANNOT COPY FILE" << false << "No such file or directory";
+    QTest::newRow("backup is a folder")
+        << "fall.bak"
+        << "error:ERROR CANNOT COPY FILE" << false << "fall.bak is not a plain file";
 }
 
 void LevelSwapTest::failedRestores() {
     QFETCH(QString, selected);
     QFETCH(QString, box);
     QFETCH(bool, succeeded);
+    QFETCH(QString, reason);
     QVERIFY(QDir(rifs()).mkdir("fall.bak"));
     CopySucceeded = true;
     FakeView view;
@@ -463,6 +500,14 @@ void LevelSwapTest::failedRestores() {
     QCOMPARE(everything(rifs()), before);
     QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
     QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
+    if (!reason.isEmpty()) {
+        const QString shown = QString::fromStdString(boxes.shown().at(0).detail);
+        const QString level = selected.left(selected.size() - 4) + ".rif";
+        for (const QString& part :
+             {"\\AvP_Rifs\\" + selected + " (", "/AvP_Rifs/" + level + ")", reason,
+              level + " has been left as it was, and " + selected + " is kept"})
+            QVERIFY2(shown.contains(part), qPrintable(part + " not in: " + shown));
+    }
 }
 
 void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {

@@ -135,7 +135,12 @@ void FilesTest::changeDirectoryEntersOrThrows() {
             changeDirectory(bad);
             QFAIL(("entered " + bad).c_str());
         } catch (const SystemError& e) {
-            QCOMPARE(std::string(e.what()), std::string("No such file or directory"));
+            // The report names what failed, where, and why.
+            const QString what = e.what();
+            const QString where =
+                bad.empty() ? QString("(no folder named)")
+                            : QString::fromStdString(bad) + " (" + dir.filePath("gone") + ")";
+            QCOMPARE(what, "Cannot enter the folder " + where + ": No such file or directory");
         }
     }
     // A failed change leaves the current directory where it was.

@@ -163,7 +163,7 @@ void PrefixPathsTest::programFilesLayouts() {
     QVERIFY(!tree.installed);
 
     const ProgramFiles installed = programFilesFor(base + "/usr/bin/", "/xdg/data", "/home/p");
-    QCOMPARE(installed.shipped, base + "/usr/bin/../share/torvex/");
+    QCOMPARE(installed.shipped, base + "/usr/share/torvex/");
     QCOMPARE(installed.writable, std::string("/xdg/data/torvex/"));
     QVERIFY(installed.installed);
 

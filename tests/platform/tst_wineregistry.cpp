@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +57,7 @@ private slots:
     void scanLooksOnlyAtTheWantedKey();
     void manyValuesAndRepeatedNames();
     void openReadsThePrefix();
-    void openWithoutPrefixNamesIt();
+    void openWithoutPrefixOrRegistryFindsNoKey();
     void openDamagedFileThrows();
 };
 
@@ -219,6 +220,10 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads_data() {
     QTest::newRow("hex cut at the end") << h + key + "\"v\"=hex:01,\\\n";
     QTest::newRow("damaged value of the key") << h + key + "\"v\"=qword:1\n";
     QTest::newRow("cut in the key name") << h + "[Software\\\\Fox";
+    QTest::newRow("cut key name after skipped lines")
+        << h + "[Software\\\\A] 1\n\"x[1]\"=\"[a]\"\n\n  \t\n\"y\"=hex:01,\\\n  02\n  [Software\\\\Fox";
+    QTest::newRow("key after blank-led lines")
+        << h + "[Software\\\\A] 1\n \"x\"=\"1\"\n\t \n \t" + key + "\"Path\"=\"p\"\n";
     QTest::newRow("no header") << QByteArray("REGEDIT4\n") + key;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("value before any key") << h + "\"v\"=\"x\"\n" + key;
@@ -282,6 +287,19 @@ void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
     } catch (const SystemError& error) {
         QVERIFY2(QString(error.what()).startsWith("system.reg, line 3"), error.what());
     }
+
+    // The wanted key is kept in memory, so it has a bound of its own.
+    WineRegistryKeyScan huge(GameKey, "system.reg");
+    try {
+        huge.feed(h + key + "\"v\"=\"");
+        const std::string piece(1 << 20, 'v');
+        for (int i = 0; i < 17; ++i)
+            huge.feed(piece);
+        huge.finish();
+        QFAIL("a key of 17 MiB was read");
+    } catch (const SystemError& error) {
+        QVERIFY2(QString(error.what()).contains("16 MiB"), error.what());
+    }
 }
 
 // Many values with names repeated in other cases: the first spelling, the last data, sorted.
@@ -336,19 +354,19 @@ void WineRegistryTest::openReadsThePrefix() {
     QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
 }
 
-void WineRegistryTest::openWithoutPrefixNamesIt() {
+// The key not opening "for whatever reason": the search shows its message and goes on.
+void WineRegistryTest::openWithoutPrefixOrRegistryFindsNoKey() {
     QTemporaryDir home;
     EnvironmentGuard guardPrefix("WINEPREFIX");
     EnvironmentGuard guardHome("HOME");
     qunsetenv("WINEPREFIX");
     qputenv("HOME", home.path().toLocal8Bit());
-    try {
-        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
-        QFAIL("no prefix, yet a key opened");
-    } catch (const SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(home.path() + "/.wine"), error.what());
-        QVERIFY2(QString(error.what()).contains("WINEPREFIX"), error.what());
-    }
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
+    // A prefix folder without its registry file.
+    QVERIFY(QDir(home.path()).mkpath(".wine/drive_c"));
+    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
+    QVERIFY(!openRegistryKeyIn(home.filePath("elsewhere").toStdString(), RegistryRoot::LocalMachine,
+                               GameKey));
 }
 
 void WineRegistryTest::openDamagedFileThrows() {

@@ -9,6 +9,7 @@
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
+#include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
 #include "shell/Startup.h"
@@ -30,7 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -76,6 +79,7 @@ private slots:
     void layout();
     void creation_data();
     void creation();
+    void startedInAFolderThatIsGone();
     void pictureButtons_data();
     void pictureButtons();
     void menuPosition_data();
@@ -86,14 +90,20 @@ private slots:
     void focusOrder();
     void f1_data();
     void f1();
+    void f1OnceWhenTheBoxTakesTheFocus();
     void help_data();
     void help();
+    void keys_data();
+    void keys();
+    void focusedListIsMarked();
+    void titleAndShellOwner();
     void playModes_data();
     void playModes();
     void checkMarks();
     void endings_data();
     void endings();
     void showingSearchesAndFillsBackups();
+    void backupNamesKeepTheirBytes();
     void wizardHidesAndBringsBack();
     void centredOnFirstShowing();
     void dialogsOpenModally_data();
@@ -223,6 +233,31 @@ void TestMainform::creation() {
     QCOMPARE(selectedRowOf(form.levlist), -1);
     QCOMPARE(form.FileListBox->mask(), std::string("*.bak"));
     QCOMPARE(itemsOf(form.baklist), QStringList{"temple.bak"});
+}
+
+// The start folder is only read for its backups; that it is gone is reported where the backup
+// list is filled, and the window is built and shown all the same.
+void TestMainform::startedInAFolderThatIsGone() {
+    auto startFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(startFolder->isValid());
+    platform::changeDirectory(startFolder->path().toStdString());
+    startFolder.reset();
+    m_messages->expect(BoxKind::ErrorReport,
+                       "Cannot read the folder the program was started in: No such file or "
+                       "directory.");
+
+    Tmainform& form = makeForm();
+
+    QVERIFY(m_messages->allAnswered());
+    // The steps before it ran; the rest are skipped, as after any creation step's error.
+    QCOMPARE(form.mask(), QRegion(0, 0, 676, 393, QRegion::Ellipse));
+    QCOMPARE(ProgramDir, Tmainform::programDirectory());
+    QCOMPARE(platform::currentDirectory() + "/", ProgramDir);
+    QCOMPARE(form.baklist->count(), 0);
+    QCOMPARE(form.levlist->count(), 0);
+    form.show();
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_stubs.searches, 1);
 }
 
 namespace {
@@ -435,36 +470,230 @@ void TestMainform::f1() {
 
     QCOMPARE(int(m_stubs.opened.size()), helpOpened);
     if (helpOpened > 0)
-        QCOMPARE(m_stubs.opened[0], Tmainform::programDirectory() + "torvex.chm");
+        QCOMPARE(m_stubs.opened[0], platform::programFiles().shipped + "torvex.chm");
 }
 
+// A real message box takes the focus away; when it has closed, nothing is focused. One F1 in a
+// list is still one request for help and one message.
+void TestMainform::f1OnceWhenTheBoxTakesTheFocus() {
+    m_stubs.shellOpen = [](const std::string&) { return 31; };
+    m_messages->expect(BoxKind::Plain, "Helpfile Missing..cannot execute");
+    m_messages->onShow = [](const MessageBox&) {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+    };
+    Tmainform& form = makeForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.levlist->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form.levlist);
+
+    QTest::keyClick(form.windowHandle(), Qt::Key_F1);
+
+    QCOMPARE(m_stubs.opened.size(), std::size_t(1));
+    QCOMPARE(m_messages->shown().size(), std::size_t(1));
+}
+
+namespace {
+
+enum class Shell { Opens, Fails, RealOpenerWithoutViewer, RealWithoutFile };
+
+// A help file beside the test program for as long as it lives.
+class HelpFileBeside {
+public:
+    HelpFileBeside()
+        : m_path(QString::fromStdString(platform::programFiles().shipped + "torvex.chm")) {
+        QFile file(m_path);
+        m_made = file.open(QIODevice::WriteOnly);
+    }
+    ~HelpFileBeside() { QFile::remove(m_path); }
+    HelpFileBeside(const HelpFileBeside&) = delete;
+    HelpFileBeside& operator=(const HelpFileBeside&) = delete;
+    bool made() const { return m_made; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(Shell)
+
 void TestMainform::help_data() {
+    QTest::addColumn<Shell>("shell");
     QTest::addColumn<int>("shellResult");
-    QTest::addColumn<bool>("complains");
-    QTest::newRow("opened") << 33 << false;
-    QTest::newRow("32 is a failure") << 32 << true;
-    QTest::newRow("no association") << 31 << true;
-    QTest::newRow("no help file beside the program, real shell") << -1 << true;
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("detail"); // what the line beneath must name; "" for no box
+    const QString where = QString::fromStdString(platform::programFiles().shipped + "torvex.chm");
+    QTest::newRow("opened") << Shell::Opens << 33 << true << "";
+    QTest::newRow("32 is a failure") << Shell::Fails << 32 << false << where;
+    QTest::newRow("no association, file there") << Shell::Fails << 31 << true << "xchm";
+    QTest::newRow("no help file beside the program, real shell")
+        << Shell::RealWithoutFile << 0 << false << where;
+    QTest::newRow("file there, real opener finds no viewer")
+        << Shell::RealOpenerWithoutViewer << 0 << true << "xchm";
 }
 
 void TestMainform::help() {
+    QFETCH(Shell, shell);
     QFETCH(int, shellResult);
-    QFETCH(bool, complains);
+    QFETCH(bool, fileThere);
+    QFETCH(QString, detail);
 
-    if (shellResult >= 0) {
-        m_stubs.shellOpen = [shellResult](const std::string&) { return shellResult; };
-    } else {
-        QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + "/torvex.chm"));
-        m_stubs.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    std::unique_ptr<HelpFileBeside> helpFile;
+    if (fileThere) {
+        helpFile = std::make_unique<HelpFileBeside>();
+        QVERIFY(helpFile->made());
     }
-    if (complains)
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    switch (shell) {
+    case Shell::Opens:
+    case Shell::Fails:
+        m_stubs.shellOpen = [shellResult](const std::string&) { return shellResult; };
+        break;
+    case Shell::RealOpenerWithoutViewer: {
+        // xdg-open's answer when no program is registered for the file's type.
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 3\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8());
+        [[fallthrough]];
+    }
+    case Shell::RealWithoutFile:
+        QCOMPARE(QFile::exists(QCoreApplication::applicationDirPath() + "/torvex.chm"), fileThere);
+        m_stubs.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+        break;
+    }
+    if (!detail.isEmpty())
         m_messages->expect(BoxKind::Plain, "Helpfile Missing..cannot execute");
 
     Tmainform& form = makeForm();
     form.Help1->trigger();
+    qputenv("PATH", path);
 
     QCOMPARE(m_stubs.opened.size(), std::size_t(1));
-    QCOMPARE(int(m_messages->shown().size()), complains ? 1 : 0);
+    QCOMPARE(int(m_messages->shown().size()), detail.isEmpty() ? 0 : 1);
+    if (!detail.isEmpty()) {
+        const QString beneath = QString::fromStdString(m_messages->shown().front().detail);
+        QVERIFY2(beneath.contains(detail), qPrintable(beneath));
+    }
+}
+
+namespace {
+enum class Focus { LevelList, BackupList, PlayModes };
+} // namespace
+Q_DECLARE_METATYPE(Focus)
+
+void TestMainform::keys_data() {
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("windowAt");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("restores");
+    QTest::addColumn<QStringList>("menus"); // menu name @ x,y
+    const QPoint at(100, 200);
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const QStringList mainMenu{"MainPopup@420,250"};
+    QTest::newRow("Enter in the level list copies")
+        << Focus::LevelList << int(Qt::Key_Return) << none << at << 1 << 0 << QStringList();
+    QTest::newRow("keypad Enter in the level list copies")
+        << Focus::LevelList << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << at
+        << 1 << 0 << QStringList();
+    QTest::newRow("Enter in the backup list restores")
+        << Focus::BackupList << int(Qt::Key_Return) << none << at << 0 << 1 << QStringList();
+    QTest::newRow("Enter on the play modes does nothing")
+        << Focus::PlayModes << int(Qt::Key_Return) << none << at << 0 << 0 << QStringList();
+    QTest::newRow("menu key in the level list")
+        << Focus::LevelList << int(Qt::Key_Menu) << none << at << 0 << 0 << mainMenu;
+    QTest::newRow("menu key in the backup list: the main menu, not its own")
+        << Focus::BackupList << int(Qt::Key_Menu) << none << at << 0 << 0 << mainMenu;
+    QTest::newRow("menu key on the play modes")
+        << Focus::PlayModes << int(Qt::Key_Menu) << none << at << 0 << 0 << mainMenu;
+    QTest::newRow("Shift+F10 in the backup list")
+        << Focus::BackupList << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << at
+        << 0 << 0 << mainMenu;
+    QTest::newRow("Shift+F10 on the play modes")
+        << Focus::PlayModes << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << at
+        << 0 << 0 << mainMenu;
+    QTest::newRow("F10 alone does nothing")
+        << Focus::LevelList << int(Qt::Key_F10) << none << at << 0 << 0 << QStringList();
+    QTest::newRow("menu key where MENU shows nothing")
+        << Focus::LevelList << int(Qt::Key_Menu) << none << QPoint(-320, 40) << 0 << 0
+        << QStringList();
+    QTest::newRow("menu key at -319 opens at x = 1")
+        << Focus::LevelList << int(Qt::Key_Menu) << none << QPoint(-319, 40) << 0 << 0
+        << QStringList{"MainPopup@1,90"};
+}
+
+void TestMainform::keys() {
+    QFETCH(Focus, focus);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, windowAt);
+    QFETCH(int, copies);
+    QFETCH(int, restores);
+    QFETCH(QStringList, menus);
+
+    Tmainform& form = makeForm();
+    form.baklist->addItem("temple.bak");
+    form.show();
+    form.move(windowAt);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
+                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
+                                                   : form.RadioGroup1->button(0);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(form.windowHandle(), Qt::Key(key), modifiers);
+
+    QCOMPARE(m_stubs.copies, copies);
+    QCOMPARE(m_stubs.restores, restores);
+    QStringList shown;
+    for (const auto& [menu, place] : m_stubs.popups)
+        shown << QString("%1@%2,%3").arg(menu).arg(place.x()).arg(place.y());
+    QCOMPARE(shown, menus);
+    QVERIFY(m_stubs.opened.empty());
+    QCOMPARE(form.RadioGroup1->itemIndex(), 0);
+}
+
+// On the black lists the focus shows as a bright rim, and only on the list that has it.
+void TestMainform::focusedListIsMarked() {
+    Tmainform& form = makeForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto rimOf = [](QListWidget* list) {
+        return list->grab().toImage().pixelColor(0, list->height() / 2);
+    };
+    for (QListWidget* focused : {form.levlist, form.baklist}) {
+        QListWidget* other = focused == form.levlist ? form.baklist : form.levlist;
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        const QColor rim = rimOf(focused);
+        QVERIFY2(rim.lightness() > 100, qPrintable(rim.name()));
+        QCOMPARE(rimOf(other), QColor(Qt::black));
+    }
+}
+
+// The system shows the program's title for the main window, and the shell's windows belong to
+// it; the designed caption stays the window's own.
+void TestMainform::titleAndShellOwner() {
+    Tmainform& form = makeForm();
+    QCOMPARE(form.windowTitle(), QString("Torvex"));
+    QVERIFY(form.windowHandle() != nullptr);
+    QCOMPARE(form.windowHandle()->title(), QString("TORVEX"));
+    QCOMPARE(platform::shellOwner(), platform::WindowHandle(form.winId()));
+    form.show();
+    QCOMPARE(form.windowHandle()->title(), QString("TORVEX"));
+    m_form.reset();
+    QCOMPARE(platform::shellOwner(), platform::WindowHandle(0));
 }
 
 namespace {
@@ -776,6 +1005,40 @@ void TestMainform::copyAndRestoreThroughTheButtons() {
     QCOMPARE(form.restoreimg->picture().cacheKey(), form.restunpressed->picture().cacheKey());
     QCOMPARE(pressedDuring,
              (QStringList{"BACKING UP TEMPLE copy", "DONE! copy", "temple.rif RESTORED! restore"}));
+}
+
+// A name that is not valid UTF-8 (a Latin-1 "é" here) shows altered in the list, but the item
+// keeps its bytes, so the backup is found and restored.
+void TestMainform::backupNamesKeepTheirBytes() {
+    QTemporaryDir levels;
+    QVERIFY(levels.isValid());
+    const QByteArray name = "caf\xe9.bak";
+    const QByteArray folder = QFile::encodeName(levels.path());
+    {
+        std::FILE* raw = std::fopen((folder + "/" + name).constData(), "wb");
+        QVERIFY(raw != nullptr);
+        std::fputs("backed up", raw);
+        std::fclose(raw);
+    }
+    LevelDir = levels.path().toStdString();
+    Tmainform::Services services = m_stubs.services();
+    services.restoreBackup = Tmainform::Services::standard().restoreBackup;
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.showBackupsOf(LevelDir);
+    QCOMPARE(form.baklist->count(), 1);
+    form.baklist->setCurrentRow(0);
+    QCOMPARE(form.selectedBackup(), std::optional<std::string>(name.toStdString()));
+
+    m_messages->expect(BoxKind::Information, "caf\xe9.rif RESTORED!");
+    form.restoreimgClick();
+    std::FILE* restored = std::fopen((folder + "/caf\xe9.rif").constData(), "rb");
+    QVERIFY(restored != nullptr);
+    char content[16] = {};
+    QCOMPARE(std::fread(content, 1, sizeof content, restored), std::size_t(9));
+    std::fclose(restored);
+    QCOMPARE(QByteArray(content), QByteArray("backed up"));
+    QCOMPARE(form.baklist->count(), 0);
 }
 
 int runMainformTests(int argc, char** argv) {

@@ -1,17 +1,23 @@
 // The main window under a real X server: its elliptic shape takes the corners away from the
-// window, and a left drag on the background moves it while a right drag does not.
+// window, a left drag on the background moves it while a right drag does not, the menu key
+// opens one menu, and the names the task bar and window switchers read are the program's.
 
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 
 #include "core/Globals.h"
 #include "platform/files.h"
+#include "shell/QtMessagePresenter.h"
 #include "shell/Tmainform.h"
 #include "shell/TorvexApplication.h"
+#include "shell/Tsplash.h"
 
+#include <QDialog>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -74,6 +80,8 @@ private slots:
     void cornersAreNotPartOfTheWindow();
     void leftDragMovesTheWindow();
     void rightDragDoesNothing();
+    void menuKeyOpensTheMainMenuOnly();
+    void namesTheSystemShows();
 
 private:
     void xdotool(const QStringList& arguments) { QCOMPARE(run("xdotool", arguments), QString()); }
@@ -159,6 +167,69 @@ void TestMainformX11::rightDragDoesNothing() {
     QCOMPARE(m_form->pos(), WindowAt);
     QVERIFY(m_stubs.popups.empty());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+// The X server's menu key also asks the focused list for its context menu; only the main
+// menu opens.
+void TestMainformX11::menuKeyOpensTheMainMenuOnly() {
+    m_form->baklist->addItem("temple.bak");
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->baklist->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->baklist);
+    xdotool({"key", "--window", QString::number(m_form->winId()), "Menu"});
+    QTRY_COMPARE(m_stubs.popups.size(), std::size_t(1));
+    QTest::qWait(200); // room for a second menu, which must not come
+    QCOMPARE(m_stubs.popups.size(), std::size_t(1));
+    QCOMPARE(m_stubs.popups.front().first, QString("MainPopup"));
+    QCOMPARE(m_stubs.popups.front().second, WindowAt + QPoint(320, 50));
+}
+
+namespace {
+
+QString windowProperty(WId window, const char* name) {
+    return run("xprop", {"-id", QString::number(window), name}).trimmed();
+}
+
+} // namespace
+
+// The main window is "TORVEX" with the program's icon; the splash is a splash screen, which
+// task bars leave out; boxes and dialogs carry their own captions and nothing appended.
+void TestMainformX11::namesTheSystemShows() {
+    const WId main = m_form->winId();
+    QCOMPARE(windowProperty(main, "_NET_WM_NAME"),
+             QString("_NET_WM_NAME(UTF8_STRING) = \"TORVEX\""));
+    QCOMPARE(windowProperty(main, "WM_NAME"), QString("WM_NAME(STRING) = \"TORVEX\""));
+    // The first icon's width and height.
+    QCOMPARE(run("xprop", {"-id", QString::number(main), "-f", "_NET_WM_ICON", "32c", " = $0 x $1",
+                           "_NET_WM_ICON"})
+                 .trimmed(),
+             QString("_NET_WM_ICON(CARDINAL) = 16 x 16"));
+
+    Tsplash splashWindow;
+    splashWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splashWindow));
+    const QString type = windowProperty(splashWindow.winId(), "_NET_WM_WINDOW_TYPE");
+    // The first type a window manager knows counts; NORMAL is only the last fallback.
+    QVERIFY2(type.startsWith("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_SPLASH,"),
+             qPrintable(type));
+    splashWindow.Timer1->stop();
+    splashWindow.hide();
+
+    QtMessagePresenter presenter;
+    MessagePresenter* scripted = setMessagePresenter(&presenter);
+    QString boxName;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QWidget* box = QApplication::activeModalWidget();
+        QTRY_VERIFY(windowProperty(box->winId(), "_NET_WM_NAME").contains('"'));
+        boxName = windowProperty(box->winId(), "_NET_WM_NAME");
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->done(0);
+    });
+    showInformation("temple.rif RESTORED!");
+    setMessagePresenter(scripted);
+    QCOMPARE(boxName, QString("_NET_WM_NAME(UTF8_STRING) = \"Information\""));
 }
 
 int main(int argc, char** argv) {

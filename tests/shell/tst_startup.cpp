@@ -10,6 +10,8 @@
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "platform/files.h"
+#include "shell/CommandLine.h"
+#include "shell/QtMessagePresenter.h"
 #include "shell/Startup.h"
 #include "shell/Tmainform.h"
 #include "shell/Tsplash.h"
@@ -17,10 +19,17 @@
 #include "widgets/PictureBox.h"
 #include "wizard/Twizard.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace torvex;
 using torvex::test::ScriptedMessages;
@@ -33,8 +42,15 @@ private slots:
     void init();
     void cleanup();
     void windowsBuiltAndDestroyed();
+    void windowsBuiltInAFolderThatIsGone();
+    void windowFonts_data();
+    void windowFonts();
     void handlerErrorsAreReportedAndTheLoopGoesOn();
     void quitRequestEndsNestedLoopsAfterTheHandler();
+    void boxShowsTheDetailBeneathItsText();
+    void copyShowsBusyUntilItEnds();
+    void commandLine_data();
+    void commandLine();
 
 private:
     std::string m_startDirectory;
@@ -59,9 +75,48 @@ void TestStartup::windowsBuiltAndDestroyed() {
     QVERIFY(!mainform->isVisible());
     QVERIFY(splash->Timer1->isActive());
     QCOMPARE(mainform->levlist->count(), 22);
+    // The main window's designed font comes out as the mapped face.
+    QCOMPARE(QFontInfo(mainform->levlist->font()).family(), QString("Liberation Sans"));
 
     destroyWindows();
     QVERIFY(!splash && !mainform && !aboutform && !avpdirdlg && !wizard && !skinform);
+}
+
+// Started from a folder that was deleted: one report, and every window is built.
+void TestStartup::windowsBuiltInAFolderThatIsGone() {
+    auto startFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(startFolder->isValid());
+    platform::changeDirectory(startFolder->path().toStdString());
+    startFolder.reset();
+    ScriptedMessages messages;
+    messages.expect(BoxKind::ErrorReport,
+                    "Cannot read the folder the program was started in: No such file or "
+                    "directory.");
+
+    createWindows();
+
+    QVERIFY(messages.allAnswered());
+    QVERIFY(splash && mainform && aboutform && avpdirdlg && wizard && skinform);
+    destroyWindows();
+}
+
+void TestStartup::windowFonts_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("given");
+    // Without Windows' faces, Debian's metric-compatible ones (tools/install-deps.sh).
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+}
+
+void TestStartup::windowFonts() {
+    QFETCH(QString, asked);
+    QFETCH(QString, given);
+    QVERIFY2(!QFontDatabase::hasFamily(asked), "the machine has Windows' own face");
+    QVERIFY2(QFontDatabase::hasFamily(given), qPrintable(given + " is not installed"));
+    QCOMPARE(QFontInfo(QFont(asked, 8)).family(), given);
+    QCOMPARE(QFontInfo(QFont(asked, 12, QFont::Bold)).family(), given);
 }
 
 void TestStartup::handlerErrorsAreReportedAndTheLoopGoesOn() {
@@ -130,6 +185,99 @@ void TestStartup::quitRequestEndsNestedLoopsAfterTheHandler() {
     QEventLoop after;
     QTimer::singleShot(0, &after, [&] { after.exit(5); });
     QCOMPARE(after.exec(), 5);
+}
+
+// The real box: the program's text stays the main text, the file and reason go beneath it.
+void TestStartup::boxShowsTheDetailBeneathItsText() {
+    QtMessagePresenter presenter;
+    QString text;
+    QString detail;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        detail = box->informativeText();
+        caption = box->windowTitle();
+        box->buttons().at(0)->click();
+    });
+    MessageBox box{BoxKind::Error, "Error", "Couldnt Copy File!!", {BoxButton::Ok}};
+    box.detail = "Copying C:\\AvP\\hangar.rif\nfailed: No space left on device.";
+    QCOMPARE(presenter.present(box), BoxButton::Ok);
+    QCOMPARE(text, QString("Couldnt Copy File!!"));
+    QCOMPARE(detail, QString("Copying C:\\AvP\\hangar.rif\nfailed: No space left on device."));
+    QCOMPARE(caption, QString("Error"));
+}
+
+// While a file is copied the copy button shows pressed and the pointer busy; both go when the
+// copy ends, also when the copy started from the menu.
+void TestStartup::copyShowsBusyUntilItEnds() {
+    ShellStubs stubs;
+    Tmainform form(stubs.services());
+    QPixmap pressed(10, 10);
+    pressed.fill(Qt::red);
+    form.copypressed->setPicture(pressed);
+    QVERIFY(!QApplication::overrideCursor());
+    form.showCopying(true);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCOMPARE(form.copyimg->picture().cacheKey(), pressed.cacheKey());
+    form.showCopying(false);
+    QVERIFY(!QApplication::overrideCursor());
+    form.showRestoring(true);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form.showRestoring(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestStartup::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("output"); // a part of what is printed
+    using A = CommandLine::Action;
+    QTest::newRow("nothing") << QStringList{"torvex"} << int(A::Run) << ""
+                             << "";
+    QTest::newRow("--prefix") << QStringList{"torvex", "--prefix", "/games/pfx"} << int(A::Run)
+                              << "/games/pfx"
+                              << "";
+    QTest::newRow("--prefix=") << QStringList{"torvex", "--prefix=/games/pfx"} << int(A::Run)
+                               << "/games/pfx"
+                               << "";
+    QTest::newRow("--help") << QStringList{"torvex", "--help"} << int(A::Help) << ""
+                            << "Usage: torvex [options]";
+    QTest::newRow("-h names --prefix") << QStringList{"torvex", "-h"} << int(A::Help) << ""
+                                       << "--prefix <PATH>";
+    QTest::newRow("--version") << QStringList{"torvex", "--version"} << int(A::Version) << ""
+                               << "Torvex ";
+    QTest::newRow("--find-prefix")
+        << QStringList{"torvex", "--find-prefix", "--prefix", "/p"} << int(A::FindPrefix) << "/p"
+        << "";
+    QTest::newRow("Qt's own options pass")
+        << QStringList{"torvex", "-platform", "xcb", "-reverse"} << int(A::Run) << ""
+        << "";
+    QTest::newRow("unknown option") << QStringList{"torvex", "--bogus"} << int(A::Error) << ""
+                                    << "Unknown option 'bogus'";
+    QTest::newRow("--prefix without its path")
+        << QStringList{"torvex", "--prefix"} << int(A::Error) << ""
+        << "Missing value after '--prefix'";
+    QTest::newRow("empty path") << QStringList{"torvex", "--prefix", ""} << int(A::Error) << ""
+                                << "--prefix needs the path";
+    QTest::newRow("a stray argument") << QStringList{"torvex", "level.rif"} << int(A::Error) << ""
+                                      << "unexpected argument 'level.rif'";
+}
+
+void TestStartup::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, prefix);
+    QFETCH(QString, output);
+    const CommandLine parsed = parseCommandLine(arguments);
+    QCOMPARE(int(parsed.action), action);
+    QCOMPARE(parsed.prefix, prefix);
+    QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+    if (output.isEmpty())
+        QCOMPARE(parsed.output, QString());
 }
 
 int runStartupTests(int argc, char** argv) {

@@ -353,7 +353,7 @@ void SkinLoaderTest::startupStep_data() {
         << "Cannot load picture %1skins/broken/bg.bmp";
     QTest::newRow("first line longer than any path")
         << QByteArray(40000, 'a') << "" << false << "" << false << false
-        << "Cannot read %1currentskin.cfg: its first line is longer";
+        << "Cannot read the file %1currentskin.cfg: its first line is longer";
 }
 
 void SkinLoaderTest::startupStep() {

@@ -4,8 +4,11 @@
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 
+#include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace torvex;
@@ -21,6 +24,9 @@ private slots:
     void pictureBoxMouse_data();
     void pictureBoxMouse();
     void pictureBoxAutoSize();
+    void pictureBoxFile_data();
+    void pictureBoxFile();
+    void pictureBoxFileReplaced();
 };
 
 namespace {
@@ -159,6 +165,76 @@ void TestWidgets::pictureBoxAutoSize() {
     picture.fill(Qt::red);
     box.setPicture(picture);
     QCOMPARE(box.size(), QSize(55, 22));
+}
+
+void TestWidgets::pictureBoxFile_data() {
+    QTest::addColumn<QByteArray>("content"); // "<bmp>": a real 55 x 22 BMP
+    QTest::addColumn<PictureBox::Fit>("fit");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QSize>("boxSize");
+    QTest::newRow("stretched") << QByteArray("<bmp>") << PictureBox::Fit::Stretch << QSize(55, 22)
+                               << QSize(10, 10);
+    QTest::newRow("sized from the header")
+        << QByteArray("<bmp>") << PictureBox::Fit::AutoSize << QSize(55, 22) << QSize(55, 22);
+    QTest::newRow("damaged: no picture") << QByteArray("BM\x10\x00garbage")
+                                         << PictureBox::Fit::AutoSize << QSize(0, 0) << QSize(0, 0);
+    QTest::newRow("a PNG is not read as BMP")
+        << QByteArray("<png>") << PictureBox::Fit::Stretch << QSize(0, 0) << QSize(10, 10);
+}
+
+void TestWidgets::pictureBoxFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(PictureBox::Fit, fit);
+    QFETCH(QSize, pictureSize);
+    QFETCH(QSize, boxSize);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("picture.bmp");
+    QImage image(55, 22, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    if (content == "<bmp>" || content == "<png>") {
+        QVERIFY(image.save(path, content == "<bmp>" ? "BMP" : "PNG"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    PictureBox box;
+    box.resize(10, 10);
+    box.setFit(fit);
+    box.setPictureFile(path);
+    QCOMPARE(box.size(), boxSize);
+    // Decoded when it is asked for, from the file as it is then.
+    QCOMPARE(box.picture().size(), pictureSize);
+    if (!pictureSize.isEmpty())
+        QCOMPARE(box.picture().toImage().pixelColor(3, 3), QColor(Qt::green));
+    // Drawing a box whose file could not be read draws nothing and goes on.
+    box.resize(box.size().expandedTo(QSize(4, 4)));
+    const QImage drawn = box.grab().toImage();
+    QCOMPARE(drawn.size(), box.size());
+}
+
+void TestWidgets::pictureBoxFileReplaced() {
+    // A picture set later wins over a file not yet decoded, and the file is then never read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("late.bmp");
+    PictureBox box;
+    box.setPictureFile(path);
+    QPixmap red(4, 4);
+    red.fill(Qt::red);
+    box.setPicture(red);
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path, "BMP"));
+    QCOMPARE(box.picture().size(), QSize(4, 4));
+    QCOMPARE(box.picture().toImage().pixelColor(0, 0), QColor(Qt::red));
+
+    // And a file set after a picture replaces it.
+    box.setPictureFile(path);
+    QCOMPARE(box.picture().size(), QSize(8, 8));
 }
 
 QTEST_MAIN(TestWidgets)

@@ -39,6 +39,14 @@ bool injected() {
     throw SystemError(std::strerror(error));
 }
 
+// What failed, on which file as the player and the host know it, and the system's reason:
+// "Cannot enter the folder C:\Games\AvP\AvP_Rifs (/home/ann/...): No such file or directory".
+[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+    throw SystemError(std::string(failed) + " " +
+                      (path.empty() ? std::string("(no folder named)") : displayPath(path)) + ": " +
+                      std::strerror(error));
+}
+
 class Fd {
 public:
     Fd() = default;
@@ -275,10 +283,10 @@ bool statPath(const std::string& path, struct stat& st) {
 template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
     const std::string host = hostPath(folder);
     if (injected())
-        throwSystemError(errno);
+        throwPathError("Cannot read the folder", folder, errno);
     DIR* dir = ::opendir(host.empty() ? "." : host.c_str());
     if (!dir)
-        throwSystemError(errno);
+        throwPathError("Cannot read the folder", folder, errno);
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
@@ -291,7 +299,7 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
     const int error = errno;
     ::closedir(dir);
     if (error != 0)
-        throwSystemError(error);
+        throwPathError("Cannot read the folder", folder, error);
     sortNamesNoCase(names);
     return names;
 }
@@ -368,9 +376,9 @@ bool directoryExists(const std::string& path) {
 void changeDirectory(const std::string& path) {
     // An empty path names no folder (and must not map to the current one).
     if (path.empty())
-        throwSystemError(ENOENT);
+        throwPathError("Cannot enter the folder", path, ENOENT);
     if (injected() || ::chdir(hostPath(path).c_str()) != 0)
-        throwSystemError(errno);
+        throwPathError("Cannot enter the folder", path, errno);
 }
 
 std::string currentDirectory() {
@@ -518,7 +526,7 @@ bool createDirectory(const std::string& path) {
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
     std::string content;
-    posix::readRegularFile(hostPath(path), "Cannot read " + path, maxSize,
+    posix::readRegularFile(hostPath(path), "Cannot read the file " + displayPath(path), maxSize,
                            [&](std::string_view piece) {
                                content.append(piece);
                                return true;
@@ -537,15 +545,17 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
         return std::nullopt;
     std::string line;
     bool tooLong = false;
-    posix::readRegularFile(host, "Cannot read " + path, UINT64_MAX, [&](std::string_view piece) {
-        const std::size_t end = piece.find_first_of("\r\n");
-        line.append(piece.substr(0, std::min(end, maxLength + 1 - line.size())));
-        tooLong = line.size() > maxLength;
-        return end == std::string_view::npos && !tooLong;
-    });
+    posix::readRegularFile(
+        host, "Cannot read the file " + displayPath(path), UINT64_MAX, [&](std::string_view piece) {
+            const std::size_t end = piece.find_first_of("\r\n");
+            line.append(piece.substr(0, std::min(end, maxLength + 1 - line.size())));
+            tooLong = line.size() > maxLength;
+            return end == std::string_view::npos && !tooLong;
+        });
     if (tooLong)
-        throw SystemError("Cannot read " + path + ": its first line is longer than " +
-                          std::to_string(maxLength) + " characters, which no folder name is");
+        throw SystemError("Cannot read the file " + displayPath(path) +
+                          ": its first line is longer than " + std::to_string(maxLength) +
+                          " characters, which no folder name is");
     return line;
 }
 
@@ -559,7 +569,7 @@ void writeFile(const std::string& path, const std::string& content) {
     ReplaceFile target(host);
     if (!target.create(replacing ? st.st_mode & 0777 : newFileMode(), replacing ? &st : nullptr) ||
         !writeAll(target.fd(), content) || !target.commit())
-        throwSystemError(errno);
+        throwPathError("Cannot write the file", path, errno);
 }
 
 } // namespace torvex::platform

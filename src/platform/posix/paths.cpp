@@ -42,15 +42,16 @@ std::vector<std::string> findEntries(const std::string& folder, const std::strin
 
 // Resolves a program path as hostPath() says; `twins` gets the matches where a component
 // means several entries.
-std::string resolve(std::string_view programPath, std::vector<std::string>* twins) {
+std::string resolve(const std::string& prefix, std::string_view programPath,
+                    std::vector<std::string>* twins) {
     std::string path(programPath);
     std::replace(path.begin(), path.end(), '\\', '/');
 
     std::string resolved;
     std::size_t start = 0;
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-        resolved = winePrefix() + "/dosdevices/" +
-                   char(std::tolower(static_cast<unsigned char>(path[0]))) + ":";
+        resolved =
+            prefix + "/dosdevices/" + char(std::tolower(static_cast<unsigned char>(path[0]))) + ":";
         start = 2;
     } else if (!path.empty() && path[0] == '/') {
         resolved = "/";
@@ -104,15 +105,21 @@ std::string realPath(const std::string& path) {
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
 }
 
+std::string g_prefix; // chosen at start-up; empty: $WINEPREFIX
+
 } // namespace
 
 std::string hostPath(std::string_view programPath) {
-    return resolve(programPath, nullptr);
+    return resolve(winePrefix(), programPath, nullptr);
+}
+
+std::string hostPathIn(const std::string& prefix, std::string_view programPath) {
+    return resolve(prefix, programPath, nullptr);
 }
 
 std::vector<std::string> caseTwins(std::string_view programPath) {
     std::vector<std::string> twins;
-    resolve(programPath, &twins);
+    resolve(winePrefix(), programPath, &twins);
     return twins;
 }
 
@@ -145,9 +152,15 @@ std::string programPathOf(const std::string& host) {
 }
 
 std::string winePrefix() {
+    if (!g_prefix.empty())
+        return g_prefix;
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0')
         return prefix;
     return homeDirectory() + "/.wine";
+}
+
+void setWinePrefix(const std::string& prefix) {
+    g_prefix = prefix;
 }
 
 std::string windowsDirectory() {

@@ -31,7 +31,10 @@ std::string environment(const char* name) {
 ProgramFiles programFilesFor(const std::string& executableDir, const std::string& dataHome,
                              const std::string& home) {
     const std::string beside = withSeparator(executableDir);
-    const std::string share = beside + "../share/torvex/";
+    // `<prefix>/bin/` -> `<prefix>/share/torvex/`, written without "..", as messages show it.
+    std::string parent = beside.substr(0, beside.find_last_not_of('/') + 1);
+    parent = parent.substr(0, parent.rfind('/') + 1);
+    const std::string share = (parent.empty() ? beside + "../" : parent) + "share/torvex/";
     if (!isDirectory(share))
         return {beside, beside, false};
     // XDG: a relative $XDG_DATA_HOME is invalid and is ignored.

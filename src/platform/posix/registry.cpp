@@ -5,7 +5,8 @@
 #include "platform/paths.h"
 #include "platform/posix/ReadFile.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <unistd.h>
 
 namespace torvex::platform {
 
@@ -47,13 +48,19 @@ readWineRegistryKey(const std::string& registryFile, std::string_view keyPath) {
     return scan.finish();
 }
 
-std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
-    const std::string prefix = winePrefix();
-    struct stat info;
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw SystemError("No Wine prefix at " + prefix +
-                          "; set WINEPREFIX to the prefix the game is installed in");
-    auto values = readWineRegistryKey(prefix + "/system.reg", subKey);
+std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey) {
+    return openRegistryKeyIn(winePrefix(), root, subKey);
+}
+
+std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot,
+                                               const std::string& subKey) {
+    // No prefix, no registry in it, or one we may not read: to a program asking for the key,
+    // the key does not open, and the search goes on.
+    const std::string fileName = prefix + "/system.reg";
+    if (::access(fileName.c_str(), R_OK) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
+        return nullptr;
+    auto values = readWineRegistryKey(fileName, subKey);
     if (!values)
         return nullptr;
     return std::make_unique<PrefixKey>(std::move(*values));

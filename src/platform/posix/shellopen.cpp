@@ -3,8 +3,9 @@
 
 #include "platform/paths.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,30 +22,67 @@ constexpr int FileNotFound = 2;
 constexpr int NoAssociation = 31;
 constexpr int Opened = 42;
 
-// "mailto:..." and "https://..." are addresses; "C:\..." is a drive letter, not a scheme.
-bool isAddress(const std::string& target) {
-    const std::size_t colon = target.find(':');
-    if (colon == std::string::npos || colon < 2)
-        return false;
-    if (!std::isalpha(static_cast<unsigned char>(target[0])))
-        return false;
-    for (std::size_t i = 1; i < colon; ++i) {
-        const auto c = static_cast<unsigned char>(target[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
-            return false;
+// xdg-open's exit codes: 0 done, 1 bad arguments, 2 no such file, 3 no program for it,
+// 4 the program it chose failed.
+constexpr int OpenerFileMissing = 2;
+
+bool exists(const std::string& hostName) {
+    struct stat status {};
+    return !hostName.empty() && ::stat(hostName.c_str(), &status) == 0;
+}
+
+void reapLater(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+// The opener's answer, or Opened when it is still busy after the wait: without a desktop of
+// its own, xdg-open runs the chosen program in the foreground and returns when that ends.
+int awaitOpener(pid_t pid) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(OpenerWaitMilliseconds);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return Opened;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == OpenerFileMissing)
+                return FileNotFound;
+            return NoAssociation;
+        }
+        if (done < 0 && errno != EINTR)
+            return Opened; // someone else reaped it; it started, nothing more is known
+        if (Clock::now() >= deadline) {
+            reapLater(pid);
+            return Opened;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
-    return true;
 }
 
 } // namespace
 
-int shellOpen(const std::string& target) {
-    std::string argument = target;
-    if (!isAddress(target)) {
+int shellOpen(const std::string& target, WindowHandle) {
+    std::string argument;
+    const std::string relative = target.find_first_of("/\\") == std::string::npos ? target : "";
+    switch (targetKind(target, exists(relative))) {
+    case TargetKind::Address:
+        argument = target;
+        break;
+    case TargetKind::WebAddressWithoutScheme:
+        argument = "https://" + target;
+        break;
+    case TargetKind::File:
         argument = hostPath(target);
-        struct stat status {};
-        if (argument.empty() || ::stat(argument.c_str(), &status) != 0)
+        if (!exists(argument))
             return FileNotFound;
+        break;
     }
 
     posix_spawnattr_t attributes;
@@ -58,14 +96,7 @@ int shellOpen(const std::string& target) {
     posix_spawnattr_destroy(&attributes);
     if (failure != 0)
         return NoAssociation;
-
-    // Nobody waits for the opener; reap it so that it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return Opened;
+    return awaitOpener(pid);
 }
 
 } // namespace torvex::platform

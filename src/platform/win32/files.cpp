@@ -70,6 +70,14 @@ std::string systemReason(DWORD error) {
     throw SystemError(systemReason(::GetLastError()));
 }
 
+// What failed, on which file, and the system's reason.
+[[noreturn]] void throwPathError(const char* failed, const std::string& path) {
+    const DWORD error = ::GetLastError();
+    throw SystemError(std::string(failed) + " " +
+                      (path.empty() ? std::string("(no folder named)") : path) + ": " +
+                      systemReason(error));
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : m_handle(handle) {}
@@ -192,7 +200,7 @@ private:
 
 template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
     if (injected())
-        throwLastError();
+        throwPathError("Cannot read the folder", folder);
     std::wstring pattern = hostWide(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
         pattern += L'\\';
@@ -203,7 +211,7 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
     if (find == INVALID_HANDLE_VALUE) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
             return names;
-        throwLastError();
+        throwPathError("Cannot read the folder", folder);
     }
     do {
         const std::wstring name = data.cFileName;
@@ -234,7 +242,7 @@ DWORD attributesOf(const std::string& path) {
 void readRegularFile(const std::string& path, std::uint64_t maxSize,
                      const std::function<bool(std::string_view)>& piece) {
     const auto fail = [&](const std::string& reason) {
-        throw SystemError("Cannot read " + path + ": " + reason);
+        throw SystemError("Cannot read the file " + path + ": " + reason);
     };
     const DWORD attributes = attributesOf(path);
     if (injected() || attributes == INVALID_FILE_ATTRIBUTES)
@@ -289,10 +297,10 @@ bool directoryExists(const std::string& path) {
 void changeDirectory(const std::string& path) {
     if (path.empty()) {
         ::SetLastError(ERROR_PATH_NOT_FOUND);
-        throwLastError();
+        throwPathError("Cannot enter the folder", path);
     }
     if (injected() || !::SetCurrentDirectoryW(hostWide(path).c_str()))
-        throwLastError();
+        throwPathError("Cannot enter the folder", path);
 }
 
 std::string currentDirectory() {
@@ -419,7 +427,7 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
         return end == std::string_view::npos && !tooLong;
     });
     if (tooLong)
-        throw SystemError("Cannot read " + path + ": its first line is longer than " +
+        throw SystemError("Cannot read the file " + path + ": its first line is longer than " +
                           std::to_string(maxLength) + " characters, which no folder name is");
     return line;
 }
@@ -430,28 +438,28 @@ void writeFile(const std::string& path, const std::string& content) {
         throw SystemError("Cannot write " + path + ": " + path + " is read-only");
     ReplaceFile target(hostWide(path));
     if (!target.create())
-        throwLastError();
+        throwPathError("Cannot write the file", path);
     {
         if (injected())
-            throwLastError();
+            throwPathError("Cannot write the file", path);
         Handle file(::CreateFileW(target.temp().c_str(), GENERIC_WRITE, 0, nullptr,
                                   TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
-            throwLastError();
+            throwPathError("Cannot write the file", path);
         std::size_t done = 0;
         while (done < content.size()) {
             const DWORD chunk = DWORD(std::min<std::size_t>(content.size() - done, 1u << 20));
             DWORD written = 0;
             if (injected() ||
                 !::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr))
-                throwLastError();
+                throwPathError("Cannot write the file", path);
             done += written;
         }
         if (injected() || !::FlushFileBuffers(file.get()))
-            throwLastError();
+            throwPathError("Cannot write the file", path);
     }
     if (!target.commit())
-        throwLastError();
+        throwPathError("Cannot write the file", path);
 }
 
 } // namespace torvex::platform

@@ -9,6 +9,10 @@ std::string hostPath(std::string_view programPath) {
     return std::string(programPath);
 }
 
+std::string hostPathIn(const std::string&, std::string_view programPath) {
+    return std::string(programPath);
+}
+
 std::string programPathOf(const std::string& hostPath) {
     return hostPath;
 }
@@ -20,6 +24,8 @@ std::vector<std::string> caseTwins(std::string_view) {
 std::string winePrefix() {
     return {};
 }
+
+void setWinePrefix(const std::string&) {}
 
 std::string windowsDirectory() {
     char buffer[MAX_PATH + 1] = {};

@@ -64,3 +64,12 @@ std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& su
 }
 
 } // namespace torvex::platform
+
+namespace torvex::platform {
+
+std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string&, RegistryRoot root,
+                                               const std::string& subKey) {
+    return openRegistryKey(root, subKey);
+}
+
+} // namespace torvex::platform

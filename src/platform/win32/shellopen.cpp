@@ -6,9 +6,9 @@
 
 namespace torvex::platform {
 
-int shellOpen(const std::string& target) {
-    const HINSTANCE result =
-        ShellExecuteA(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+int shellOpen(const std::string& target, WindowHandle owner) {
+    const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, target.c_str(),
+                                           nullptr, nullptr, SW_SHOWNORMAL);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 

@@ -1,0 +1,197 @@
+// Times programs from process start to their windows being mapped on an X server, and reads
+// their CPU time and peak memory, side by side with a reference program:
+//   startup_bench start <rounds> <reference> <program> [<program's arguments>...]
+//     process start to the first window mapped, and the CPU time spent until then
+//   startup_bench memory <rounds> <windows> <reference> <program> [...]
+//     peak resident memory (VmHWM) half a second after the program's <windows>-th window is
+//     mapped (the reference's first); for Torvex, 2 is the main window after the splash
+// Each round runs both, the order alternating; the lines give medians and the min / median /
+// max of the per-round ratio (program / reference). The programs run on $DISPLAY.
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double seconds = 0;    // start to the awaited map
+    double cpuSeconds = 0; // user + system, until it was stopped right after that map
+    double peakMiB = 0;    // VmHWM when it was read
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double peakMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+class MapWatcher {
+public:
+    MapWatcher() {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection)) {
+            std::fprintf(stderr, "cannot reach the X server on $DISPLAY\n");
+            std::exit(1);
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        // A round trip, so the selection is in force before any program starts.
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~MapWatcher() { xcb_disconnect(m_connection); }
+
+    // Drops events left from an earlier program.
+    void drain() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
+    // Waits for the count-th top-level map since the last drain; false after the timeout.
+    bool waitForMaps(int count, Clock::time_point deadline) {
+        int seen = 0;
+        while (seen < count) {
+            xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
+            if (!event) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0)
+                    return false;
+                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                ::poll(&fd, 1, int(left.count()));
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                ++seen;
+            free(event);
+        }
+        return true;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+Sample runOnce(MapWatcher& watcher, std::vector<std::string> command, int windows,
+               bool readMemory) {
+    std::vector<char*> argv;
+    for (std::string& arg : command)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    watcher.drain();
+    Sample sample;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    if (!watcher.waitForMaps(windows, start + std::chrono::seconds(60))) {
+        std::fprintf(stderr, "%s mapped no window in time\n", argv[0]);
+        ::kill(pid, SIGKILL);
+        std::exit(1);
+    }
+    sample.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (readMemory) {
+        // Long enough for the window's first paint and the start-up work that follows it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sample.peakMiB = peakMiB(pid);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    sample.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return sample;
+}
+
+void report(const char* figure, const char* unit, double scale, const std::vector<double>& program,
+            const std::vector<double>& reference) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size(); ++i)
+        ratios.push_back(program[i] / reference[i]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-26s | %-16s %9.2f %-3s | %-16s %9.2f %-3s | %5.2f %5.2f %5.2f\n", figure,
+                "torvex", median(program) * scale, unit, "bare Qt window",
+                median(reference) * scale, unit, *low, median(ratios), *high);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool memory = args.size() >= 5 && args[0] == "memory";
+    if (!(memory || (args.size() >= 4 && args[0] == "start"))) {
+        std::fprintf(stderr, "usage: startup_bench start <rounds> <reference> <program> [args...]\n"
+                             "       startup_bench memory <rounds> <windows> <reference> <program> "
+                             "[args...]\n");
+        return 2;
+    }
+    const int rounds = std::atoi(args[1].c_str());
+    const int windows = memory ? std::atoi(args[2].c_str()) : 1;
+    const std::size_t first = memory ? 3 : 2;
+    const std::vector<std::string> reference = {args[first]};
+    const std::vector<std::string> program(args.begin() + std::ptrdiff_t(first) + 1, args.end());
+
+    MapWatcher watcher;
+    // One round of each, not counted: the first start reads the libraries and fonts from disk.
+    runOnce(watcher, reference, 1, false);
+    runOnce(watcher, program, windows, false);
+
+    std::vector<Sample> ours, theirs;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            theirs.push_back(runOnce(watcher, reference, 1, memory));
+            ours.push_back(runOnce(watcher, program, windows, memory));
+        } else {
+            ours.push_back(runOnce(watcher, program, windows, memory));
+            theirs.push_back(runOnce(watcher, reference, 1, memory));
+        }
+    }
+    const auto pick = [](const std::vector<Sample>& samples, double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample& sample : samples)
+            values.push_back(sample.*field);
+        return values;
+    };
+    if (memory) {
+        report("peak RSS, main window up", "MiB", 1, pick(ours, &Sample::peakMiB),
+               pick(theirs, &Sample::peakMiB));
+    } else {
+        report("start to splash mapped", "ms", 1e3, pick(ours, &Sample::seconds),
+               pick(theirs, &Sample::seconds));
+        report("CPU to splash mapped", "ms", 1e3, pick(ours, &Sample::cpuSeconds),
+               pick(theirs, &Sample::cpuSeconds));
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+// Windows has no Wine prefix: the game's registry key and files are the system's own.
+#include "platform/PrefixSearch.h"
+
+namespace torvex::platform {
+
+std::vector<PrefixCandidate> prefixCandidates(const std::string&, const std::string&,
+                                              const std::string&) {
+    return {};
+}
+
+bool prefixHoldsGame(const std::string&, const std::string&, const std::string&, std::string*) {
+    return false;
+}
+
+PrefixChoice choosePrefix(const PrefixSettings&,
+                          const std::function<bool(const std::string&, std::string*)>&) {
+    return {};
+}
+
+std::string rememberedPrefixFile(const std::string&, const std::string&) {
+    return {};
+}
+
+std::string readRememberedPrefix(const std::string&) {
+    return {};
+}
+
+void rememberPrefix(const std::string&, const std::string&) {}
+
+void useWinePrefix(const PrefixChoice&) {}
+
+std::string winePrefixReport() {
+    return {};
+}
+
+} // namespace torvex::platform
