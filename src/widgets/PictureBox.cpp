@@ -1,17 +1,46 @@
 #include "PictureBox.h"
 
+#include "PlainBmp.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 
 namespace torvex {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
+namespace {
+
+// A built-in picture is read where it lies in the program's image, without a copy; a file, or
+// a resource that was stored compressed, is read into memory.
+QByteArray fileBytes(const QString& path) {
+    if (const QResource resource(path); path.startsWith(u':') && resource.isValid() &&
+                                        resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       qsizetype(resource.size()));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 QPixmap PictureBox::readBmp(const QString& path) {
-    QImageReader reader(path, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    QByteArray bytes = fileBytes(path);
+    if (bytes.isEmpty())
+        return {};
+    QImage image = decodePlainBmp(bytes);
+    if (image.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    }
+    return QPixmap::fromImage(std::move(image));
 }
 
 const QPixmap& PictureBox::picture() const {
@@ -41,7 +70,12 @@ void PictureBox::setPictureFile(const QString& path) {
 QSize PictureBox::pictureSize() const {
     // A pending picture's size comes from its header; it is decoded only to be drawn.
     if (!m_pendingFile.isNull()) {
-        QImageReader reader(m_pendingFile, "bmp");
+        QByteArray bytes = fileBytes(m_pendingFile);
+        if (const QSize size = plainBmpSize(bytes); size.isValid())
+            return size;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
         reader.setAutoDetectImageFormat(false);
         return reader.size().isValid() ? reader.size() : QSize(0, 0);
     }
