@@ -10,6 +10,7 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -25,11 +26,11 @@ Tavpdirdlg::Tavpdirdlg(QWidget* parent)
     setFixedSize(308, 187);
     move(211, 182);
 
-    GroupBox1 = new QGroupBox("Current AVP Dir:", this);
+    // The frame's title and the label's height are set when the dialog is first shown.
+    GroupBox1 = new QGroupBox(this);
     GroupBox1->setGeometry(0, 0, 305, 41);
     olddir = new QLabel("No Dir Specified", GroupBox1);
     olddir->move(8, 20);
-    olddir->resize(290, olddir->sizeHint().height());
 
     FileListBox1 = new FileListBox(this);
     FileListBox1->setGeometry(0, 48, 145, 97);
@@ -62,6 +63,16 @@ Tavpdirdlg::Tavpdirdlg(QWidget* parent)
         // An unreadable working directory leaves the file list empty; the user moves on.
     }
     DriveComboBox1->setDirList(DirectoryListBox1);
+}
+
+// Text is measured only when the dialog is first about to show: measuring loads fonts, and
+// most runs never open the dialog.
+bool Tavpdirdlg::event(QEvent* event) {
+    if (event->type() == QEvent::Polish && GroupBox1->title().isEmpty()) {
+        GroupBox1->setTitle("Current AVP Dir:");
+        olddir->resize(290, olddir->sizeHint().height());
+    }
+    return QDialog::event(event);
 }
 
 int Tavpdirdlg::selectedFile() const {

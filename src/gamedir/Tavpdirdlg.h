@@ -46,6 +46,9 @@ public slots:
     // Every way of closing (Cancel, the close box, Esc) asks the close query first.
     void reject() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     int selectedFile() const;
 };

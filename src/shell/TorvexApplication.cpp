@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 #include <exception>
 
@@ -28,6 +29,13 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     // bar gets the title "TORVEX" from the main window itself.
     setApplicationName("Torvex");
     setDesktopFileName("torvex");
+    mapWindowsFonts();
+    // Read once the event loop runs: reading a PNG makes Qt load every image plugin, and the
+    // first window, the splash, has no title bar or task bar entry to show the icon in.
+    QTimer::singleShot(0, this, &TorvexApplication::setProgramIcon);
+}
+
+void TorvexApplication::setProgramIcon() {
     // The sizes a title bar and a task bar draw, not the 256-pixel one, which costs more to
     // decode than the rest of start-up's pictures together. The format is named: QIcon would
     // otherwise read each file to guess it.
@@ -35,7 +43,6 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"})
         icon.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
     setWindowIcon(icon);
-    mapWindowsFonts();
 }
 
 bool TorvexApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,6 +10,9 @@ class TorvexApplication : public QApplication {
     Q_OBJECT
 public:
     TorvexApplication(int& argc, char** argv);
+
+private:
+    void setProgramIcon();
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

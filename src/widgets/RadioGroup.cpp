@@ -1,5 +1,6 @@
 #include "RadioGroup.h"
 
+#include <QEvent>
 #include <QRadioButton>
 
 namespace torvex {
@@ -48,14 +49,23 @@ void RadioGroup::updateTabStop() {
     }
 }
 
+bool RadioGroup::event(QEvent* event) {
+    const bool handled = QGroupBox::event(event);
+    if (event->type() == QEvent::Polish)
+        placeButtons();
+    return handled;
+}
+
 void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     placeButtons();
 }
 
-// The items share the frame's inside evenly, one row each, whatever their number.
+// The items share the frame's inside evenly, one row each, whatever their number. The rows
+// are placed when the group is first about to show: measuring the font is what loads the
+// font system, and start-up puts the splash on screen before that.
 void RadioGroup::placeButtons() {
-    if (m_buttons.empty())
+    if (m_buttons.empty() || !testAttribute(Qt::WA_WState_Polished))
         return;
     const QRect inside = contentsRect().adjusted(8, fontMetrics().height() / 2, -4, -2);
     const int count = static_cast<int>(m_buttons.size());

@@ -29,6 +29,7 @@ signals:
     void itemClicked();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

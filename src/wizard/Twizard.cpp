@@ -64,13 +64,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QPoint
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->move(place);
-    label->adjustSize();
     return label;
-}
-
-void setLabelText(QLabel* label, const std::string& text) {
-    label->setText(QString::fromLocal8Bit(text.c_str()));
-    label->adjustSize();
 }
 
 PictureBox* makeImage(QWidget* parent, const char* name, QPoint place, const char* picture) {
@@ -124,6 +118,12 @@ QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
     // The instruction sits in a disabled frame: it can be read, not clicked or selected.
     auto* frame = new QGroupBox(page);
     frame->setGeometry(8, 2, 271, 58);
+    frame->setEnabled(false);
+    m_instructions.push_back({frame, instruction.join('\n')});
+    return page;
+}
+
+void Twizard::makeInstructionMemo(QGroupBox* frame, const QString& text) {
     auto* memo = new QPlainTextEdit(frame);
     memo->setGeometry(6, 10, 259, 44);
     memo->setReadOnly(true);
@@ -131,10 +131,8 @@ QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setFont(sansSerif(11, true));
-    memo->setPlainText(instruction.join('\n'));
+    memo->setPlainText(text);
     paint(memo, Qt::black, Qt::yellow);
-    frame->setEnabled(false);
-    return page;
 }
 
 void Twizard::buildControls() {
@@ -186,15 +184,13 @@ void Twizard::buildControls() {
     auto* stats = new QGroupBox("Stats:", donepage);
     stats->setGeometry(8, 64, 305, 89);
     // Each value follows its caption, so that the longest ones still fit on the page.
-    const auto pair = [stats](const char* captionName, const char* caption, const char* name,
-                              const char* text, int top, const QFont& font) {
-        const QLabel* captionLabel =
+    const auto pair = [this, stats](const char* captionName, const char* caption, const char* name,
+                                    const char* text, int top, const QFont& font) {
+        QLabel* captionLabel =
             makeLabel(stats, captionName, caption, {6, top}, timesBold(16), Blue);
-        const int baselineShift =
-            QFontMetrics(timesBold(16)).ascent() - QFontMetrics(font).ascent();
-        return makeLabel(stats, name, text,
-                         {captionLabel->geometry().right() + 7, top + baselineShift}, font,
-                         Qt::yellow);
+        QLabel* value = makeLabel(stats, name, text, {6, top}, font, Qt::yellow);
+        m_captionedValues.push_back({captionLabel, value, top, font});
+        return value;
     };
     copystat = pair("copiedCaption", "File Copied:", "copystat", "YES", 16, timesBold(16));
     levname = pair("levelCaption", "Level Selected:", "levname", "LEVELNAME", 40, timesBold(13));
@@ -247,6 +243,33 @@ void Twizard::buildControls() {
             guarded(this, &Twizard::cancelunpressedMouseUp));
 
     WizardFlow::openingPage(*this);
+}
+
+// Measuring text loads fonts, and a text editor is costly to make: together the larger part
+// of building the wizard. Both wait until the wizard is first shown; most runs never show it.
+void Twizard::layOutTexts() {
+    m_textsLaidOut = true;
+    for (const auto& [frame, text] : m_instructions)
+        makeInstructionMemo(frame, text);
+    for (QLabel* label : findChildren<QLabel*>())
+        label->adjustSize();
+    for (const CaptionedValue& pair : m_captionedValues) {
+        const int baselineShift =
+            QFontMetrics(timesBold(16)).ascent() - QFontMetrics(pair.font).ascent();
+        pair.value->move(pair.caption->geometry().right() + 7, pair.top + baselineShift);
+    }
+}
+
+void Twizard::setLabelText(QLabel* label, const std::string& text) {
+    label->setText(QString::fromLocal8Bit(text.c_str()));
+    if (m_textsLaidOut)
+        label->adjustSize();
+}
+
+bool Twizard::event(QEvent* event) {
+    if (event->type() == QEvent::Polish && !m_textsLaidOut)
+        layOutTexts();
+    return QDialog::event(event);
 }
 
 void Twizard::showFirstPage() {

@@ -6,8 +6,12 @@
 #include "wizard/WizardFlow.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -91,12 +95,27 @@ public slots:
     void done(int result) override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     QFrame* makePage(const char* name, const QStringList& instruction);
+    void makeInstructionMemo(QGroupBox* frame, const QString& text);
+    void layOutTexts();
+    void setLabelText(QLabel* label, const std::string& text);
+
+    // A value label placed after its caption, on the caption's baseline.
+    struct CaptionedValue {
+        QLabel* caption;
+        QLabel* value;
+        int top;
+        QFont font;
+    };
+    std::vector<CaptionedValue> m_captionedValues;
+    std::vector<std::pair<QGroupBox*, QString>> m_instructions;
+    bool m_textsLaidOut = false;
 
     WizardFlow m_flow;
     std::unique_ptr<WizardMainWindow> m_main;
