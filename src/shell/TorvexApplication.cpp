@@ -1,6 +1,7 @@
 #include "TorvexApplication.h"
 
 #include "core/Messages.h"
+#include "widgets/PaletteTitleStyle.h"
 
 #include <QFont>
 #include <QIcon>
@@ -36,6 +37,7 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
         icon.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
     setWindowIcon(icon);
     mapWindowsFonts();
+    setStyle(new PaletteTitleStyle);
 }
 
 bool TorvexApplication::notify(QObject* receiver, QEvent* event) {

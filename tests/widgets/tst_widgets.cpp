@@ -1,13 +1,16 @@
 // The program's own controls: when the radio group raises its click event, and in which order
 // a picture control reports presses, clicks and releases.
 
+#include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,11 +30,23 @@ private slots:
     void pictureBoxFile_data();
     void pictureBoxFile();
     void pictureBoxFileReplaced();
+    void groupTitlesTakeTheBoxColour();
 };
 
 namespace {
 
 const QStringList Modes = {"ALIEN", "MARINE", "PREDATOR", "COOP", "DEATHMATCH"};
+
+// A system style as Windows' are: group titles in a colour of its own.
+class ThemedTitleStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_GroupBox_TextLabelColor)
+            return static_cast<int>(qRgb(0, 51, 153));
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -238,4 +253,29 @@ void TestWidgets::pictureBoxFileReplaced() {
 }
 
 QTEST_MAIN(TestWidgets)
+void TestWidgets::groupTitlesTakeTheBoxColour() {
+    PaletteTitleStyle style(new ThemedTitleStyle);
+    QGroupBox box("Links:");
+    box.setStyle(&style);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, Qt::yellow);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::yellow);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::darkYellow);
+    palette.setColor(QPalette::Text, Qt::black);
+    box.setPalette(palette);
+
+    const auto titleColour = [&] {
+        QStyleOptionGroupBox option;
+        option.initFrom(&box);
+        return QColor::fromRgba(static_cast<QRgb>(
+            box.style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, &box)));
+    };
+    QCOMPARE(titleColour(), QColor(Qt::yellow));
+    box.setEnabled(false);
+    QCOMPARE(titleColour(), QColor(Qt::darkYellow));
+    // Other hints are the system style's.
+    QCOMPARE(style.styleHint(QStyle::SH_Table_GridLineColor),
+             style.baseStyle()->styleHint(QStyle::SH_Table_GridLineColor));
+}
+
 #include "tst_widgets.moc"

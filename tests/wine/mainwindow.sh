@@ -172,8 +172,9 @@ click 117 115
 click 335 280
 answer_box 2-backing-up TORVEX
 answer_box 3-done TORVEX
-file_holds "$rifs/temple.bak" temple.rif || fail "temple.bak does not hold the game's temple.rif"
-file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
+# The program goes on once a box is closed: give it a moment on a loaded machine.
+wait_for 10 file_holds "$rifs/temple.bak" temple.rif || fail "temple.bak does not hold the game's temple.rif"
+wait_for 10 file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
 sleep 0.5
 import -window root "$shots/4-after-copy.png"
 
@@ -181,8 +182,9 @@ step "restoring temple.bak"
 click 461 119
 click 499 303
 answer_box 5-restored Information
-file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
-[ ! -e "$rifs/temple.bak" ] || fail "temple.bak was not deleted after the restore"
+wait_for 10 file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
+no_file() { [ ! -e "$1" ]; }
+wait_for 10 no_file "$rifs/temple.bak" || fail "temple.bak was not deleted after the restore"
 sleep 0.5
 import -window root "$shots/6-after-restore.png"
 
