@@ -1,14 +1,23 @@
 #!/bin/sh
-# Builds the developer preset (sanitizers on) and runs every test.
+# Builds the developer preset (sanitizers on) and the Windows program, and runs every test:
+# the Linux ones natively, the Windows ones under Wine.
 set -eu
 cd "$(dirname "$0")"
 tools/install-deps.sh --test
+# Qt for Windows, built from Debian's source into a cache folder the first time (long: see the
+# README), found there at once afterwards.
+tools/build-qt-windows.sh
 # The Windows implementation of the platform layer, cross-compiled and run under Wine in a
 # fresh prefix.
 cmake --preset mingw-platform >/dev/null
 cmake --build --preset mingw-platform
 tests/platform/os/with-wine-prefix.sh /usr/lib/wine/wine64 \
     build/mingw/tests/platform/os/tst_platform_os.exe
+# The whole Windows program.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j2
+# The Windows program under Wine, through its real main window.
+ctest --preset windows

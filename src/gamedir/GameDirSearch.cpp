@@ -18,10 +18,12 @@ namespace {
 const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
 const char* const SharedConfigFile = "C:\\windows\\Morvaneutil.cfg";
 
+#ifndef _WIN32
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
+#endif
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
 // first value is not a string, all of which send the search on to the next route.

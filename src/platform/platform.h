@@ -5,6 +5,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/hittest.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shellopen.h"

@@ -13,6 +13,7 @@
 #include "levels/LevelCatalogue.h"
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
+#include "platform/hittest.h"
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
 #include "skin/Tskinform.h"
@@ -71,6 +72,9 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     // there, only unseen, so the items do not move when the focus comes and goes.
     list->setStyleSheet("QListWidget { border: 1px solid transparent; }"
                         "QListWidget:focus { border: 1px solid #ffb020; }");
+    // With a style sheet the list no longer inherits its parent's font, and Windows gives item
+    // views a system font of their own.
+    list->setFont(parent->font());
     useConsoleScrollBar(*list);
     return list;
 }
@@ -619,6 +623,24 @@ void Tmainform::showEvent(QShowEvent* event) {
 void Tmainform::closeEvent(QCloseEvent* event) {
     event->accept();
     guarded(this, &Tmainform::FormClose)();
+}
+
+bool Tmainform::isBackgroundAt(QPoint local) const {
+    return rect().contains(local) && childAt(local) == nullptr;
+}
+
+bool Tmainform::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // Windows moves the window itself when the background answers its hit test as the title
+    // bar; the mouse handlers below do the same where the system does not ask.
+    std::intptr_t answer = 0;
+    const qreal ratio = devicePixelRatioF();
+    if (platform::answerBackgroundHitTest(message, &answer, [&](int x, int y) {
+            return isBackgroundAt(QPoint(qRound(x / ratio), qRound(y / ratio)));
+        })) {
+        *result = answer;
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Tmainform::mousePressEvent(QMouseEvent* event) {

@@ -135,8 +135,13 @@ public:
     void showCopying(bool copying) override;
     void showRestoring(bool restoring) override;
 
+    // True where a press lands on the background picture and not on a control: the window's
+    // drag handle.
+    bool isBackgroundAt(QPoint local) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

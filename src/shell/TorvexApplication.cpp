@@ -1,6 +1,7 @@
 #include "TorvexApplication.h"
 
 #include "core/Messages.h"
+#include "widgets/PaletteTitleStyle.h"
 
 #include <QFont>
 #include <QIcon>
@@ -30,6 +31,7 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     setApplicationName("Torvex");
     setDesktopFileName("torvex");
     mapWindowsFonts();
+    setStyle(new PaletteTitleStyle);
     // Read once the event loop runs: reading a PNG makes Qt load every image plugin, and the
     // first window, the splash, has no title bar or task bar entry to show the icon in.
     QTimer::singleShot(0, this, &TorvexApplication::setProgramIcon);

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -96,6 +97,9 @@ private slots:
     void keys_data();
     void keys();
     void focusedListIsMarked();
+    void textControlsUseTheWindowsFont();
+    void backgroundIsTheDragHandle_data();
+    void backgroundIsTheDragHandle();
     void titleAndShellOwner();
     void playModes_data();
     void playModes();
@@ -684,6 +688,48 @@ void TestMainform::focusedListIsMarked() {
 
 // The system shows the program's title for the main window, and the shell's windows belong to
 // it; the designed caption stays the window's own.
+void TestMainform::textControlsUseTheWindowsFont() {
+    // Windows gives item views a font of their own, which a widget with a style sheet (the
+    // lists have one for their rim) takes instead of its parent's.
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(QFont("DejaVu Serif", 12), "QAbstractItemView");
+    const auto restore = qScopeGuard([&] { QApplication::setFont(appFont, "QAbstractItemView"); });
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QFontInfo windowFont(form.font());
+    QCOMPARE(form.font().pointSize(), 8);
+    for (const char* name : {"levlist", "baklist", "RadioGroup1"}) {
+        const auto* control = form.findChild<QWidget*>(name);
+        QVERIFY2(control, name);
+        QCOMPARE(QFontInfo(control->font()).family(), windowFont.family());
+        QCOMPARE(control->font().pointSize(), 8);
+    }
+}
+
+void TestMainform::backgroundIsTheDragHandle_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("left of the level list") << QPoint(60, 196) << true;
+    QTest::newRow("above the play modes") << QPoint(330, 80) << true;
+    QTest::newRow("level list") << QPoint(120, 150) << false;
+    QTest::newRow("backup list") << QPoint(500, 200) << false;
+    QTest::newRow("play modes") << QPoint(300, 150) << false;
+    QTest::newRow("copy button") << QPoint(335, 280) << false;
+    QTest::newRow("quit button") << QPoint(649, 195) << false;
+    QTest::newRow("menu button") << QPoint(330, 40) << false;
+    QTest::newRow("outside the window") << QPoint(-1, 196) << false;
+}
+
+void TestMainform::backgroundIsTheDragHandle() {
+    QFETCH(QPoint, point);
+    QFETCH(bool, background);
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.isBackgroundAt(point), background);
+}
+
 void TestMainform::titleAndShellOwner() {
     Tmainform& form = makeForm();
     QCOMPARE(form.windowTitle(), QString("Torvex"));

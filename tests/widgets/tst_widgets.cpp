@@ -1,16 +1,19 @@
 // The program's own controls: when the radio group raises its click event, and in which order
 // a picture control reports presses, clicks and releases; the plain BMP reader against Qt's.
 
+#include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/PlainBmp.h"
 #include "widgets/RadioGroup.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QImageReader>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,11 +35,23 @@ private slots:
     void pictureBoxFileReplaced();
     void plainBmp_data();
     void plainBmp();
+    void groupTitlesTakeTheBoxColour();
 };
 
 namespace {
 
 const QStringList Modes = {"ALIEN", "MARINE", "PREDATOR", "COOP", "DEATHMATCH"};
+
+// A system style as Windows' are: group titles in a colour of its own.
+class ThemedTitleStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_GroupBox_TextLabelColor)
+            return static_cast<int>(qRgb(0, 51, 153));
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -325,4 +340,29 @@ void TestWidgets::plainBmp() {
 }
 
 QTEST_MAIN(TestWidgets)
+void TestWidgets::groupTitlesTakeTheBoxColour() {
+    PaletteTitleStyle style(new ThemedTitleStyle);
+    QGroupBox box("Links:");
+    box.setStyle(&style);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, Qt::yellow);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::yellow);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::darkYellow);
+    palette.setColor(QPalette::Text, Qt::black);
+    box.setPalette(palette);
+
+    const auto titleColour = [&] {
+        QStyleOptionGroupBox option;
+        option.initFrom(&box);
+        return QColor::fromRgba(static_cast<QRgb>(
+            box.style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, &box)));
+    };
+    QCOMPARE(titleColour(), QColor(Qt::yellow));
+    box.setEnabled(false);
+    QCOMPARE(titleColour(), QColor(Qt::darkYellow));
+    // Other hints are the system style's.
+    QCOMPARE(style.styleHint(QStyle::SH_Table_GridLineColor),
+             style.baseStyle()->styleHint(QStyle::SH_Table_GridLineColor));
+}
+
 #include "tst_widgets.moc"

@@ -130,7 +130,10 @@ wait_for 180 found_main || fail "the 676 x 393 main window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 left=$X
 top=$Y
-step "main window $main at $left,$top: $(xdotool getwindowname "$main")"
+step "main window $main at $left,$top"
+# The task bar shows the application title, with nothing appended.
+title=$(xdotool getwindowname "$main")
+[ "$title" = TORVEX ] || fail "the main window is titled \"$title\", not \"TORVEX\""
 sleep 1
 import -window root "$shots/1-main-window.png"
 
@@ -143,13 +146,16 @@ click() {
   xdotool mousemove "$((left + $1))" "$((top + $2))" click 1
   sleep 0.5
 }
-# Answers the message box with its default button; COMMENT names the screenshot.
+# answer_box NAME CAPTION: answers the message box with its default button after checking its
+# caption; NAME names the screenshot.
 answer_box() {
   box=""
   wait_for 30 found_box || fail "no message box for $1"
   sleep 0.5
   import -window root "$shots/$1.png"
-  echo "   box $(xdotool getwindowname "$box")"
+  caption=$(xdotool getwindowname "$box")
+  echo "   box \"$caption\""
+  [ "$caption" = "$2" ] || fail "the box for $1 is captioned \"$caption\", not \"$2\""
   # A click on the box's text gives it the keyboard, which then presses its default button.
   eval "$(xdotool getwindowgeometry --shell "$box")"
   xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 3))" click 1
@@ -164,19 +170,21 @@ rifs="$game/AvP_Rifs"
 step "copying Derelict - M1 over the ALIEN slot"
 click 117 115
 click 335 280
-answer_box 2-backing-up
-answer_box 3-done
-file_holds "$rifs/temple.bak" temple.rif || fail "temple.bak does not hold the game's temple.rif"
-file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
+answer_box 2-backing-up TORVEX
+answer_box 3-done TORVEX
+# The program goes on once a box is closed: give it a moment on a loaded machine.
+wait_for 10 file_holds "$rifs/temple.bak" temple.rif || fail "temple.bak does not hold the game's temple.rif"
+wait_for 10 file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
 sleep 0.5
 import -window root "$shots/4-after-copy.png"
 
 step "restoring temple.bak"
 click 461 119
 click 499 303
-answer_box 5-restored
-file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
-[ ! -e "$rifs/temple.bak" ] || fail "temple.bak was not deleted after the restore"
+answer_box 5-restored Information
+wait_for 10 file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
+no_file() { [ ! -e "$1" ]; }
+wait_for 10 no_file "$rifs/temple.bak" || fail "temple.bak was not deleted after the restore"
 sleep 0.5
 import -window root "$shots/6-after-restore.png"
 

@@ -7,6 +7,7 @@
 
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/hittest.h"
 #include "platform/registry.h"
 
 #include <chrono>
@@ -281,3 +282,49 @@ TEST_CASE("the registry is read in the 32-bit view") {
     CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
     CHECK_FALSE(openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test\\Absent"));
 }
+
+#ifdef _WIN32
+namespace {
+
+// A window whose left 50 pixels are background: its procedure asks the hit-test answer first,
+// as the main window's native event handler does.
+LRESULT CALLBACK backgroundLeftProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    std::intptr_t answer = 0;
+    if (answerBackgroundHitTest(&msg, &answer, [](int x, int) { return x < 50; }))
+        return static_cast<LRESULT>(answer);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT hitTestAt(HWND window, int x, int y) {
+    return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+}
+
+} // namespace
+
+TEST_CASE("the background answers the hit test as the title bar, nothing else does") {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = backgroundLeftProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TorvexHitTest";
+    REQUIRE(RegisterClassW(&windowClass) != 0);
+    const HWND window = CreateWindowExW(0, L"TorvexHitTest", L"hit test", WS_POPUP, 100, 100, 200,
+                                        100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    REQUIRE(window != nullptr);
+    CHECK(hitTestAt(window, 110, 150) == HTCAPTION);
+    CHECK(hitTestAt(window, 149, 101) == HTCAPTION);
+    CHECK(hitTestAt(window, 150, 150) == HTCLIENT);
+    CHECK(hitTestAt(window, 299, 199) == HTCLIENT);
+    CHECK(hitTestAt(window, 50, 150) == HTNOWHERE);
+    // Other messages are left to the window's own procedure.
+    MSG paint{window, WM_PAINT, 0, 0, 0, {}};
+    std::intptr_t answer = 0;
+    CHECK_FALSE(answerBackgroundHitTest(&paint, &answer, [](int, int) { return true; }));
+    DestroyWindow(window);
+    UnregisterClassW(L"TorvexHitTest", windowClass.hInstance);
+}
+#endif

@@ -30,6 +30,8 @@ key='HKLM\Software\Torvex Test'
 "$wine" reg add "$key" /ve /d 'C:\Games\AvP' /reg:32 /f >/dev/null
 "$wine" reg add "$key" /v View /d 32-bit /reg:32 /f >/dev/null
 "$wine" reg add "$key" /v View /d 64-bit /reg:64 /f >/dev/null
+# Windows without a display: Wine's null graphics driver, so no X server is needed.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 # Wine writes system.reg when its server ends.
 "$wineserver" -w
 
