@@ -10,7 +10,6 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -67,12 +66,12 @@ Tavpdirdlg::Tavpdirdlg(QWidget* parent)
 
 // Text is measured only when the dialog is first about to show: measuring loads fonts, and
 // most runs never open the dialog.
-bool Tavpdirdlg::event(QEvent* event) {
-    if (event->type() == QEvent::Polish && GroupBox1->title().isEmpty()) {
+void Tavpdirdlg::setVisible(bool visible) {
+    if (visible && GroupBox1->title().isEmpty()) {
         GroupBox1->setTitle("Current AVP Dir:");
         olddir->resize(290, olddir->sizeHint().height());
     }
-    return QDialog::event(event);
+    QDialog::setVisible(visible);
 }
 
 int Tavpdirdlg::selectedFile() const {

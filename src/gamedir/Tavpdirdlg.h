@@ -42,12 +42,11 @@ public:
     void Button2Click();
     void FormCloseQuery(bool& CanClose);
 
+    void setVisible(bool visible) override;
+
 public slots:
     // Every way of closing (Cancel, the close box, Esc) asks the close query first.
     void reject() override;
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     int selectedFile() const;

@@ -17,6 +17,7 @@ Tsplash* splash = nullptr;
 namespace {
 constexpr int GrowTicksEndWidth = 500;
 constexpr int SwitchTick = 45;
+constexpr const char* SplashPicture = ":/pictures/splash.bmp";
 } // namespace
 
 Tsplash::Tsplash(QSize screenSize, QWidget* parent)
@@ -29,7 +30,8 @@ Tsplash::Tsplash(QSize screenSize, QWidget* parent)
     Image1 = new PictureBox(this);
     Image1->setObjectName("Image1");
     Image1->setFit(PictureBox::Fit::Stretch);
-    Image1->setPicture(PictureBox::readBmp(":/pictures/splash.bmp"));
+    // Decoded when first drawn, after the window is on screen.
+    Image1->setPictureFile(SplashPicture);
     Image1->setGeometry(rect());
 
     Timer1 = new QTimer(this);
@@ -59,6 +61,9 @@ void Tsplash::Timer1Timer() {
     if (SplashTicks >= SwitchTick) {
         Timer1->stop();
         hide();
+        // The splash is never shown again: its decoded picture goes before the main window
+        // decodes its own, and would only be decoded anew if asked for.
+        Image1->setPictureFile(SplashPicture);
         mainform->show();
     }
 }

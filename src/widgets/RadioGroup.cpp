@@ -62,8 +62,8 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 }
 
 // The items share the frame's inside evenly, one row each, whatever their number. The rows
-// are placed when the group is first about to show: measuring the font is what loads the
-// font system, and start-up puts the splash on screen before that.
+// are placed once the group is polished, which Qt does when the event loop runs: measuring
+// the font is what loads the font system, and start-up puts the splash on screen first.
 void RadioGroup::placeButtons() {
     if (m_buttons.empty() || !testAttribute(Qt::WA_WState_Polished))
         return;

@@ -247,6 +247,7 @@ void Twizard::buildControls() {
 
 // Measuring text loads fonts, and a text editor is costly to make: together the larger part
 // of building the wizard. Both wait until the wizard is first shown; most runs never show it.
+// (Not until it is polished: Qt polishes every widget as soon as the event loop runs.)
 void Twizard::layOutTexts() {
     m_textsLaidOut = true;
     for (const auto& [frame, text] : m_instructions)
@@ -266,10 +267,10 @@ void Twizard::setLabelText(QLabel* label, const std::string& text) {
         label->adjustSize();
 }
 
-bool Twizard::event(QEvent* event) {
-    if (event->type() == QEvent::Polish && !m_textsLaidOut)
+void Twizard::setVisible(bool visible) {
+    if (visible && !m_textsLaidOut)
         layOutTexts();
-    return QDialog::event(event);
+    QDialog::setVisible(visible);
 }
 
 void Twizard::showFirstPage() {

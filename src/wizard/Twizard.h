@@ -94,8 +94,9 @@ public slots:
     // Every way of closing (Cancel, the close hot spot, the window system) ends here.
     void done(int result) override;
 
+    void setVisible(bool visible) override;
+
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

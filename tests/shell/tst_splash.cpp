@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "shell/Tmainform.h"
 #include "shell/Tsplash.h"
+#include "widgets/PictureBox.h"
 
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,8 @@ void TestSplash::ticks() {
     QCOMPARE(m_form->isVisible(), switched);
     // The main window's showing handler ran exactly once, on the switch.
     QCOMPARE(m_stubs.searches, switched ? 1 : 0);
+    // The splash picture is still there to be asked for, before and after the switch.
+    QCOMPARE(splashWindow.Image1->picture().size(), QSize(512, 384));
 }
 
 // Closing the program's first window from the system asks the program to quit, hidden or not.
