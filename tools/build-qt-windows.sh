@@ -113,7 +113,8 @@ EOF
 # second copy of the Windows one), JPEG, GIF and ICO readers (the program reads BMP and PNG),
 # Markdown, ODF and PDF writers, FreeType and HarfBuzz (Windows draws text through its own
 # font engine), widgets the program has none of, and the modules other than Core, Gui and
-# Widgets.
+# Widgets. Without OpenGL, Qt 6.4 still turns on choosing the OpenGL library at run time
+# (dynamicgl) for Windows, and its Windows plugin then fails to compile: it is turned off too.
 if [ ! -f "$work/build/build.ninja" ]; then
   say "configuring Qt $version for win32-g++"
   cmake -S "$work/source" -B "$work/build" -G Ninja \
@@ -130,7 +131,7 @@ if [ ! -f "$work/build/build.ninja" ]; then
     -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_opengl=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
     -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF \
     -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF \

@@ -32,18 +32,21 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     setDesktopFileName("torvex");
     mapWindowsFonts();
     setStyle(new PaletteTitleStyle);
-    // Read once the event loop runs: reading a PNG makes Qt load every image plugin, and the
-    // first window, the splash, has no title bar or task bar entry to show the icon in.
+    // Read once the event loop runs: the first window, the splash, has no title bar or task bar
+    // entry to show the icon in.
     QTimer::singleShot(0, this, &TorvexApplication::setProgramIcon);
 }
 
 void TorvexApplication::setProgramIcon() {
     // The sizes a title bar and a task bar draw, not the 256-pixel one, which costs more to
-    // decode than the rest of start-up's pictures together. The format is named: QIcon would
-    // otherwise read each file to guess it.
+    // decode than the rest of start-up's pictures together. The format is named and not
+    // guessed: guessing, Qt's image reader loads every image plugin to ask it.
     QIcon icon;
-    for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"})
-        icon.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
+    for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"}) {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     setWindowIcon(icon);
 }
 

@@ -11,7 +11,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "widgets/PictureBox.h"
-#include "widgets/PlainBmp.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -67,13 +66,11 @@ QImage loadBmp(const std::string& path) {
     QByteArray bytes = QByteArray::fromStdString(file);
     // The BMP reader only: a picture of another format under a .bmp name is refused, and no
     // image plugin is loaded for a file that a stranger made.
-    QImage image = decodePlainBmp(bytes);
-    if (!image.isNull())
-        return image;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
+    QImage image;
     if (!reader.read(&image))
         throw refuse("it is not a valid BMP picture");
     return image;

@@ -1,13 +1,13 @@
 #include "PictureBox.h"
 
-#include "PlainBmp.h"
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
+
+#include <memory>
 
 namespace torvex {
 
@@ -26,21 +26,23 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Qt's BMP reader alone. Left to guess, Qt's image reader would load every image plugin (GIF,
+// ICO, JPEG) to ask each whether it knows the data.
+std::unique_ptr<QImageReader> bmpReaderOf(QBuffer& buffer) {
+    auto reader = std::make_unique<QImageReader>(&buffer, "bmp");
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
 } // namespace
 
 QPixmap PictureBox::readBmp(const QString& path) {
     QByteArray bytes = fileBytes(path);
     if (bytes.isEmpty())
         return {};
-    QImage image = decodePlainBmp(bytes);
-    if (image.isNull()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        reader.setAutoDetectImageFormat(false);
-        image = reader.read();
-    }
-    return QPixmap::fromImage(std::move(image));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QPixmap::fromImage(bmpReaderOf(buffer)->read());
 }
 
 const QPixmap& PictureBox::picture() const {
@@ -71,13 +73,10 @@ QSize PictureBox::pictureSize() const {
     // A pending picture's size comes from its header; it is decoded only to be drawn.
     if (!m_pendingFile.isNull()) {
         QByteArray bytes = fileBytes(m_pendingFile);
-        if (const QSize size = plainBmpSize(bytes); size.isValid())
-            return size;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        reader.setAutoDetectImageFormat(false);
-        return reader.size().isValid() ? reader.size() : QSize(0, 0);
+        const QSize size = bmpReaderOf(buffer)->size();
+        return size.isValid() ? size : QSize(0, 0);
     }
     return m_picture.size();
 }

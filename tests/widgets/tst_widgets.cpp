@@ -3,14 +3,11 @@
 
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
-#include "widgets/PlainBmp.h"
 #include "widgets/RadioGroup.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
-#include <QImageReader>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
@@ -33,8 +30,6 @@ private slots:
     void pictureBoxFile_data();
     void pictureBoxFile();
     void pictureBoxFileReplaced();
-    void plainBmp_data();
-    void plainBmp();
     void groupTitlesTakeTheBoxColour();
 };
 
@@ -257,89 +252,6 @@ void TestWidgets::pictureBoxFileReplaced() {
     QCOMPARE(box.picture().size(), QSize(8, 8));
 }
 
-namespace {
-
-void putLittle(QByteArray& bytes, int at, quint32 value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xff);
-}
-
-QByteArray bmpOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-} // namespace
-
-void TestWidgets::plainBmp_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("decoded"); // else left to Qt's reader
-    QTest::addColumn<QImage>("expected");
-
-    // Odd widths, so that rows are padded; every pixel different.
-    QImage colours(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < colours.height(); ++y)
-        for (int x = 0; x < colours.width(); ++x)
-            colours.setPixel(x, y, qRgb(40 * x, 80 * y, 200 - 30 * x));
-    // More than 16 colours, or Qt writes 4 bits a pixel.
-    QImage indexed(7, 3, QImage::Format_Indexed8);
-    QList<QRgb> palette;
-    for (int i = 0; i < 21; ++i)
-        palette << qRgb(12 * i, 255 - 12 * i, (40 * i) % 256);
-    indexed.setColorTable(palette);
-    for (int y = 0; y < indexed.height(); ++y)
-        for (int x = 0; x < indexed.width(); ++x)
-            indexed.setPixel(x, y, uint(x + 7 * y));
-
-    const QByteArray rgb = bmpOf(colours);
-    const QByteArray eightBits = bmpOf(indexed);
-    QTest::newRow("24 bits") << rgb << true << colours;
-    QTest::newRow("8 bits with a palette") << eightBits << true << indexed;
-
-    // The same rows stored top to bottom, as a negative height says.
-    QByteArray topDown = rgb;
-    const int offset = int(rgb[10]);
-    const int rowBytes = (5 * 3 + 3) / 4 * 4;
-    for (int y = 0; y < 3; ++y)
-        topDown.replace(offset + y * rowBytes, rowBytes,
-                        rgb.mid(offset + (2 - y) * rowBytes, rowBytes));
-    putLittle(topDown, 22, quint32(-3), 4);
-    QTest::newRow("rows top to bottom") << topDown << true << colours;
-
-    QByteArray shortPalette = eightBits;
-    putLittle(shortPalette, 46, 2, 4); // pixels use all 21 colours
-    QTest::newRow("an index beyond the palette") << shortPalette << false << QImage();
-    QByteArray compressed = eightBits;
-    putLittle(compressed, 30, 1, 4);
-    QTest::newRow("compressed") << compressed << false << QImage();
-    QTest::newRow("pixels cut short") << rgb.left(rgb.size() - 2) << false << QImage();
-    QTest::newRow("no BMP") << QByteArray("GIF89a and more bytes than a BMP's headers take up")
-                            << false << QImage();
-}
-
-void TestWidgets::plainBmp() {
-    QFETCH(QByteArray, file);
-    QFETCH(bool, decoded);
-    QFETCH(QImage, expected);
-
-    const QImage image = decodePlainBmp(file);
-    QCOMPARE(!image.isNull(), decoded);
-    if (decoded) {
-        QCOMPARE(int(file[28]), expected.depth() == 8 ? 8 : 24); // bits a pixel, as meant
-        QCOMPARE(image, expected.convertToFormat(QImage::Format_RGB32));
-        // And as Qt's own reader reads it.
-        QBuffer buffer(&file);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        QCOMPARE(image, reader.read().convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(plainBmpSize(file.left(54)), expected.size());
-    }
-}
-
-QTEST_MAIN(TestWidgets)
 void TestWidgets::groupTitlesTakeTheBoxColour() {
     PaletteTitleStyle style(new ThemedTitleStyle);
     QGroupBox box("Links:");
@@ -365,4 +277,5 @@ void TestWidgets::groupTitlesTakeTheBoxColour() {
              style.baseStyle()->styleHint(QStyle::SH_Table_GridLineColor));
 }
 
+QTEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"
