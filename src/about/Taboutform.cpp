@@ -9,14 +9,13 @@
 #include "core/Messages.h"
 #include "platform/shellopen.h"
 #include "widgets/PictureBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,18 +28,6 @@ namespace {
 
 constexpr int ClientWidth = 471;
 constexpr int ClientHeight = 532;
-
-void paint(QWidget* widget, const QColor& background, const QColor& text) {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            palette.setColor(group, role, background);
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(group, role, text);
-    }
-    widget->setPalette(palette);
-}
 
 QLabel* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint place) {
     auto* label = new QLabel(text, box);
@@ -70,7 +57,7 @@ Taboutform::Taboutform(QWidget* parent)
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
     setFont(font);
-    paint(this, Qt::black, Qt::yellow);
+    paintColours(this, Qt::black, Qt::yellow, Fill::Transparent);
     setAutoFillBackground(true);
 
     Image2 = new PictureBox(this);
@@ -98,7 +85,7 @@ Taboutform::Taboutform(QWidget* parent)
     Label4 = makeLabel(GroupBox3, "Label4", "Morvane Homepage", {24, 24});
     Label5 = makeLabel(GroupBox3, "Label5", "Support/Bug Reports", {24, 48});
     for (QLabel* link : {Label4, Label5}) {
-        paint(link, Qt::black, Qt::blue);
+        paintColours(link, Qt::black, Qt::blue, Fill::Transparent);
         link->setCursor(Qt::UpArrowCursor);
         link->installEventFilter(this);
     }
@@ -123,8 +110,8 @@ Taboutform::Taboutform(QWidget* parent)
     Memo1->setText(credits.join('\n'));
     Memo1->setEnabled(false);
     // Disabled, yet in the box's colours rather than greyed out.
-    paint(Panel1, Qt::black, Qt::yellow);
-    paint(Memo1, Qt::black, Qt::yellow);
+    paintColours(Panel1, Qt::black, Qt::yellow, Fill::Transparent);
+    paintColours(Memo1, Qt::black, Qt::yellow, Fill::Transparent);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -189,9 +176,7 @@ void Taboutform::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     // Centred on the screen, not over the main window.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.topLeft() +
-         QPoint((screen.width() - ClientWidth) / 2, (screen.height() - ClientHeight) / 2));
+    centreOnScreen(*this);
     FormShow();
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
+#include "widgets/WindowLook.h"
 #include "widgets/RadioGroup.h"
 #include "wizard/Twizard.h"
 
@@ -28,13 +29,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QWindow>
 
 #include <utility>
@@ -50,16 +49,6 @@ constexpr int ClientHeight = 393;
 constexpr int MenuOffsetX = 320;
 constexpr int MenuOffsetY = 50;
 
-void paint(QWidget* widget, Qt::GlobalColor background, Qt::GlobalColor text) {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        palette.setColor(role, background);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
@@ -67,7 +56,7 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     list->setFrameShape(QFrame::NoFrame);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setToolTip(hint);
-    paint(list, Qt::black, Qt::yellow);
+    paintColours(list, Qt::black, Qt::yellow);
     // The focused list gets an amber rim that shows on the dark artwork; the rim is always
     // there, only unseen, so the items do not move when the focus comes and goes.
     list->setStyleSheet("QListWidget { border: 1px solid transparent; }"
@@ -89,7 +78,7 @@ QFrame* makePanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
     } else {
-        paint(panel, Qt::black, Qt::white);
+        paintColours(panel, Qt::black, Qt::white);
     }
     return panel;
 }
@@ -200,7 +189,7 @@ void Tmainform::buildControls() {
     RadioGroup1->setObjectName("RadioGroup1");
     RadioGroup1->setGeometry(248, 104, 185, 113);
     RadioGroup1->setToolTip("Select species or COOP");
-    paint(RadioGroup1, Qt::black, Qt::red);
+    paintColours(RadioGroup1, Qt::black, Qt::red);
     {
         // The item marks keep the system's light circles on the black group.
         QPalette palette = RadioGroup1->palette();
@@ -613,9 +602,7 @@ void Tmainform::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().x() + (screen->geometry().width() - width()) / 2,
-                 screen->geometry().y() + (screen->geometry().height() - height()) / 2);
+        centreOnScreen(*this);
     }
     guarded(this, &Tmainform::FormShow)();
 }

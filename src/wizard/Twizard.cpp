@@ -6,15 +6,14 @@
 #include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace torvex {
 
@@ -26,20 +25,6 @@ constexpr int ClientWidth = 578;
 constexpr int ClientHeight = 313;
 // A blue that can be read on black.
 const QColor Blue(60, 140, 255);
-
-// Colours for every state of the control, so that a disabled one looks like an enabled one.
-void paint(QWidget* widget, const QColor& background, const QColor& text) {
-    QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            palette.setColor(group, role, background);
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(group, role, text);
-    }
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QFont timesBold(int pixels) {
     QFont font("Times New Roman");
@@ -113,7 +98,7 @@ QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
     page->setObjectName(name);
     page->setGeometry(290, 20, 287, 237);
     page->setFont(sansSerif(11));
-    paint(page, Qt::black, Qt::yellow);
+    paintColours(page, Qt::black, Qt::yellow);
 
     // The instruction sits in a disabled frame: it can be read, not clicked or selected.
     auto* frame = new QGroupBox(page);
@@ -132,14 +117,14 @@ void Twizard::makeInstructionMemo(QGroupBox* frame, const QString& text) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setFont(sansSerif(11, true));
     memo->setPlainText(text);
-    paint(memo, Qt::black, Qt::yellow);
+    paintColours(memo, Qt::black, Qt::yellow);
 }
 
 void Twizard::buildControls() {
     setObjectName("wizard");
     setWindowTitle("TORVEX Wizard ");
     setFixedSize(ClientWidth, ClientHeight);
-    paint(this, Qt::black, Qt::white);
+    paintColours(this, Qt::black, Qt::white);
 
     Image1 = makeImage(this, "Image1", {0, 0}, ":/pictures/wizard_background.bmp");
     Image1->setFit(PictureBox::Fit::Unscaled);
@@ -161,7 +146,7 @@ void Twizard::buildControls() {
     racegroup->setItems({"Marine", "Alien", "Predator"});
 
     for (RadioGroup* group : {gametype, racegroup}) {
-        paint(group, Qt::black, Qt::yellow);
+        paintColours(group, Qt::black, Qt::yellow);
         // Light circles for the marks on the black page.
         QPalette palette = group->palette();
         palette.setColor(QPalette::Base, Qt::white);
@@ -177,7 +162,7 @@ void Twizard::buildControls() {
     levlist->setObjectName("levlist");
     levlist->setGeometry(8, 16, 193, 105);
     levlist->setSelectionMode(QAbstractItemView::SingleSelection);
-    paint(levlist, Qt::black, Qt::yellow);
+    paintColours(levlist, Qt::black, Qt::yellow);
     useConsoleScrollBar(*levlist);
 
     donepage = makePage("donepage", {"DONE - Check The Statistics"});
@@ -418,9 +403,7 @@ void Twizard::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().x() + (screen->geometry().width() - width()) / 2,
-                 screen->geometry().y() + (screen->geometry().height() - height()) / 2);
+        centreOnScreen(*this);
     }
     guarded(this, &Twizard::FormShow)();
 }
