@@ -20,8 +20,8 @@
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
-#include "widgets/WindowLook.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/WindowLook.h"
 #include "wizard/Twizard.h"
 
 #include <QActionGroup>

@@ -4,6 +4,7 @@
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "ShellTests.h"
+#include "WidgetProbes.h"
 
 #include "about/Taboutform.h"
 #include "core/Error.h"
@@ -40,7 +41,9 @@
 
 using namespace torvex;
 using torvex::test::EndingRecorder;
+using torvex::test::itemsOf;
 using torvex::test::ScriptedMessages;
+using torvex::test::selectedRowOf;
 using torvex::test::ShellStubs;
 
 namespace {
@@ -53,18 +56,6 @@ QPixmap filled(Qt::GlobalColor colour) {
 
 QColor colourOf(const PictureBox* box) {
     return box->picture().toImage().pixelColor(0, 0);
-}
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-int selectedRowOf(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
+#include "WidgetProbes.h"
 
 #include "core/Globals.h"
 #include "platform/files.h"
@@ -22,18 +23,11 @@
 #include <memory>
 
 using namespace torvex;
+using torvex::test::run;
 using torvex::test::ScriptedMessages;
 using torvex::test::ShellStubs;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QString("failed: %1 %2").arg(program, arguments.join(' '));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Counts the mouse presses and releases that reach one window or its controls.
 class MouseCounter : public QObject {

@@ -4,6 +4,7 @@
 #include "ScriptedMessages.h"
 #include "SkinFixtures.h"
 #include "TestFiles.h"
+#include "WidgetProbes.h"
 #include "core/Globals.h"
 #include "core/Links.h"
 #include "skin/Tskinform.h"
@@ -25,18 +26,6 @@ using namespace torvex;
 using namespace torvex::test;
 
 namespace {
-
-QStringList rowsOf(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-int selectedRowOf(const QListWidget* list) {
-    const auto selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.front());
-}
 
 const QStringList placeholderRows = {"Default", "Guy Who Created Skin",
                                      "His Email, or Not Specified", links::HomePage,
@@ -149,9 +138,9 @@ void SkinformTest::controlsAtTheirPlaces() {
     QCOMPARE(form.Button4->text(), QString("&OK"));
     QCOMPARE(form.Button5->text(), QString("&Cancel"));
     QVERIFY(form.skindirlist->isHidden());
-    QCOMPARE(rowsOf(form.ListBox2),
+    QCOMPARE(itemsOf(form.ListBox2),
              (QStringList{"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"}));
-    QCOMPARE(rowsOf(form.skindata), placeholderRows);
+    QCOMPARE(itemsOf(form.skindata), placeholderRows);
     for (QListWidget* list : {form.ListBox2, form.skindata}) {
         QCOMPARE(list->font().family(), QString("Times New Roman"));
         QCOMPARE(list->font().pixelSize(), 16);
@@ -198,16 +187,16 @@ void SkinformTest::showListsAndPreselects() {
 
     Tskinform& form = makeForm();
     form.show();
-    QCOMPARE(rowsOf(form.skinlist), listed);
+    QCOMPARE(itemsOf(form.skinlist), listed);
     QCOMPARE(selectedRowOf(form.skinlist), selected);
     QCOMPARE(form.SavedSkinIndex, selected);
     if (selected >= 0) {
         QCOMPARE(QString::fromStdString(CurrentSkin), listed[selected].mid(1).chopped(1));
-        QCOMPARE(rowsOf(form.skindata), descriptionLines(listed[selected].mid(1).chopped(1)));
+        QCOMPARE(itemsOf(form.skindata), descriptionLines(listed[selected].mid(1).chopped(1)));
         QVERIFY(form.preview->isEnabled());
     } else {
         QCOMPARE(QString::fromStdString(CurrentSkin), current);
-        QCOMPARE(rowsOf(form.skindata), placeholderRows);
+        QCOMPARE(itemsOf(form.skindata), placeholderRows);
         QVERIFY(!form.preview->isEnabled());
     }
     // The skins folder is the working directory from the first showing on.
@@ -228,9 +217,9 @@ void SkinformTest::skinsFolderIsReadOncePerRun() {
     CurrentSkin = "b";
     m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
     form.show();
-    QCOMPARE(rowsOf(form.skinlist), (QStringList{"[a]", "[b]"}));
+    QCOMPARE(itemsOf(form.skinlist), (QStringList{"[a]", "[b]"}));
     QCOMPARE(selectedRowOf(form.skinlist), 1);
-    QCOMPARE(rowsOf(form.skindata), QStringList{"SKIN FILE ERROR"});
+    QCOMPARE(itemsOf(form.skindata), QStringList{"SKIN FILE ERROR"});
     QVERIFY(!form.preview->isEnabled());
 }
 
@@ -246,7 +235,7 @@ void SkinformTest::missingSkinsFolder() {
     makeFlatSkin(skins() + "late", Qt::red);
     CurrentSkin = "late";
     form.show();
-    QCOMPARE(rowsOf(form.skinlist), QStringList{"[late]"});
+    QCOMPARE(itemsOf(form.skinlist), QStringList{"[late]"});
     QCOMPARE(form.SavedSkinIndex, 0);
 }
 
@@ -293,7 +282,7 @@ void SkinformTest::selectionStep() {
                       form.skinlist->visualItemRect(form.skinlist->item(1)).center());
     QCOMPARE(selectedRowOf(form.skinlist), 1);
     QCOMPARE(CurrentSkin, std::string("picked"));
-    QCOMPARE(rowsOf(form.skindata), rows);
+    QCOMPARE(itemsOf(form.skindata), rows);
     QCOMPARE(form.preview->isEnabled(), previewAfter);
 }
 
@@ -312,7 +301,7 @@ void SkinformTest::arrowKeysRunTheStepForEveryEntry() {
         QTest::keyClick(form.skinlist, Qt::Key_Down);
     QCOMPARE(m_messages->shown().size(), std::size_t(2));
     QCOMPARE(CurrentSkin, std::string("d"));
-    QCOMPARE(rowsOf(form.skindata), descriptionLines("d"));
+    QCOMPARE(itemsOf(form.skindata), descriptionLines("d"));
     QVERIFY(form.preview->isEnabled());
 }
 
@@ -354,7 +343,7 @@ void SkinformTest::okStoresOnlyWhilePreviewIsEnabled() {
     form.show();
     if (pick == "nocfg")
         m_messages->expect(BoxKind::Plain, "Skin.cfg in that dir not found or incorrect!");
-    form.skinlist->setCurrentRow(int(rowsOf(form.skinlist).indexOf("[" + pick + "]")));
+    form.skinlist->setCurrentRow(int(itemsOf(form.skinlist).indexOf("[" + pick + "]")));
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -396,7 +385,7 @@ void SkinformTest::cancelGoesBackToTheShownSkin() {
     QVERIFY(!form.isVisible());
     QCOMPARE(CurrentSkin, std::string("a"));
     QCOMPARE(selectedRowOf(form.skinlist), 0);
-    QCOMPARE(rowsOf(form.skindata), descriptionLines("a"));
+    QCOMPARE(itemsOf(form.skindata), descriptionLines("a"));
     // Re-applied even though "a" itself was never previewed.
     QCOMPARE(m_window->colour("bgimg"), QColor(Qt::red));
     QVERIFY(!QFile::exists(m_dir->path() + "/currentskin.cfg"));
@@ -472,7 +461,7 @@ void SkinformTest::folderNameThatIsNotUtf8() {
     form.show();
     form.skinlist->setCurrentRow(1);
     QCOMPARE(CurrentSkin, name);
-    QCOMPARE(rowsOf(form.skindata), descriptionLines("plain"));
+    QCOMPARE(itemsOf(form.skindata), descriptionLines("plain"));
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
     QCOMPARE(currentSkinFile(), QByteArray::fromStdString(name + "\r\n"));

@@ -5,6 +5,7 @@
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "TestFiles.h"
+#include "WidgetProbes.h"
 
 #include "core/Globals.h"
 #include "levels/LevelCatalogue.h"
@@ -29,8 +30,10 @@
 
 using namespace torvex;
 using torvex::test::contentOf;
+using torvex::test::itemsOf;
 using torvex::test::put;
 using torvex::test::ScriptedMessages;
+using torvex::test::selectedRowOf;
 using torvex::test::ShellStubs;
 
 namespace {
@@ -50,18 +53,6 @@ QString frontPage(const Twizard& window) {
 bool inFrontOf(const QWidget* a, const QWidget* b) {
     const QObjectList& children = a->parentWidget()->children();
     return children.indexOf(a) > children.indexOf(b);
-}
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
-
-int selectedRowOf(const QListWidget* list) {
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 QString firstLevel(int playMode) {

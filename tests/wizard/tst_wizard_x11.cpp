@@ -5,6 +5,7 @@
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "TestFiles.h"
+#include "WidgetProbes.h"
 
 #include "core/Globals.h"
 #include "platform/files.h"
@@ -26,18 +27,11 @@
 using namespace torvex;
 using torvex::test::contentOf;
 using torvex::test::put;
+using torvex::test::run;
 using torvex::test::ScriptedMessages;
 using torvex::test::ShellStubs;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QString("failed: %1 %2").arg(program, arguments.join(' '));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 constexpr QPoint WizardAt(150, 120);
 
