@@ -4,8 +4,8 @@
 
 namespace torvex {
 
-int PaletteTitleStyle::styleHint(StyleHint hint, const QStyleOption* option,
-                                 const QWidget* widget, QStyleHintReturn* returnData) const {
+int PaletteTitleStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                 QStyleHintReturn* returnData) const {
     if (hint == SH_GroupBox_TextLabelColor && option != nullptr) {
         const QPalette::ColorGroup group =
             option->state.testFlag(State_Enabled) ? QPalette::Active : QPalette::Disabled;
