@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QResource>
 
-#include <memory>
-
 namespace torvex {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
@@ -28,10 +26,9 @@ QByteArray fileBytes(const QString& path) {
 
 // Qt's BMP reader alone. Left to guess, Qt's image reader would load every image plugin (GIF,
 // ICO, JPEG) to ask each whether it knows the data.
-std::unique_ptr<QImageReader> bmpReaderOf(QBuffer& buffer) {
-    auto reader = std::make_unique<QImageReader>(&buffer, "bmp");
-    reader->setAutoDetectImageFormat(false);
-    return reader;
+void readOnlyBmp(QImageReader& reader) {
+    reader.setFormat("bmp");
+    reader.setAutoDetectImageFormat(false);
 }
 
 } // namespace
@@ -42,7 +39,9 @@ QPixmap PictureBox::readBmp(const QString& path) {
         return {};
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return QPixmap::fromImage(bmpReaderOf(buffer)->read());
+    QImageReader reader(&buffer);
+    readOnlyBmp(reader);
+    return QPixmap::fromImage(reader.read());
 }
 
 const QPixmap& PictureBox::picture() const {
@@ -75,7 +74,9 @@ QSize PictureBox::pictureSize() const {
         QByteArray bytes = fileBytes(m_pendingFile);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        const QSize size = bmpReaderOf(buffer)->size();
+        QImageReader reader(&buffer);
+        readOnlyBmp(reader);
+        const QSize size = reader.size();
         return size.isValid() ? size : QSize(0, 0);
     }
     return m_picture.size();
