@@ -1,5 +1,6 @@
 #include "Taboutform.h"
 
+#include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 
 #include "about/Credits.h"
@@ -70,7 +71,8 @@ Taboutform::Taboutform(QWidget* parent)
     Shape1->setObjectName("Shape1");
     Shape1->setGeometry(384, 488, 81, 41);
 
-    GroupBox1 = new QGroupBox("Program Info:", this);
+    GroupBox1 = new QGroupBox(this);
+    setTitleWhenShown(*GroupBox1, "Program Info:");
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(16, 252, 140, 105);
     Label1 = makeLabel(GroupBox1, "Label1", QString::fromStdString(about::versionText()), {8, 20});
@@ -79,7 +81,8 @@ Taboutform::Taboutform(QWidget* parent)
         makeLabel(GroupBox1, "Label2", QString::fromStdString(about::linesOfCodeText()), {8, 60});
     Label3 = makeLabel(GroupBox1, "Label3", QString::fromStdString(about::buildText()), {8, 80});
 
-    GroupBox3 = new QGroupBox("Links:", this);
+    GroupBox3 = new QGroupBox(this);
+    setTitleWhenShown(*GroupBox3, "Links:");
     GroupBox3->setObjectName("GroupBox3");
     GroupBox3->setGeometry(16, 360, 140, 105);
     Label4 = makeLabel(GroupBox3, "Label4", "Morvane Homepage", {24, 24});

@@ -9,12 +9,16 @@
 #include "skin/Tskinform.h"
 #include "wizard/Twizard.h"
 
+#include "widgets/PictureBox.h"
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace torvex {
 
@@ -56,6 +60,36 @@ void connectWindows() {
         mainform->showBackupsOf(levelDir);
     };
     wizard->setMainWindow(std::make_unique<MainformForWizard>(*mainform));
+}
+
+namespace {
+
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& widget, std::function<void()> work)
+        : QObject(&widget), m_work(std::move(work)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Posted: it runs after this paint has been put on screen.
+            QTimer::singleShot(0, qApp, std::move(m_work));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void afterSplashDrawn(std::function<void()> work) {
+    new FirstPaintWatch(*splash->Image1, std::move(work));
 }
 
 void destroyWindows() {

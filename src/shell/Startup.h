@@ -2,6 +2,8 @@
 // Start-up and the end of the program: the six windows, the ways of ending and the links
 // between the windows.
 
+#include <functional>
+
 namespace torvex {
 
 // Builds splash, mainform, aboutform, avpdirdlg, wizard and skinform in this order. Each global
@@ -11,6 +13,11 @@ void createWindows();
 
 // The links between windows that none of them makes itself.
 void connectWindows();
+
+// Runs the work once the splash has first been drawn, after the drawing is on screen: what
+// the main window needs and the splash does not (the font system, the program's icon) is
+// made ready while the splash shows, not before it.
+void afterSplashDrawn(std::function<void()> work);
 
 // Destroys the windows in the reverse order and clears their references.
 void destroyWindows();

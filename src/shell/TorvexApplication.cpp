@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QTimer>
 
 #include <exception>
 
@@ -32,9 +31,6 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
     setDesktopFileName("torvex");
     mapWindowsFonts();
     setStyle(new PaletteTitleStyle);
-    // Read once the event loop runs: the first window, the splash, has no title bar or task bar
-    // entry to show the icon in.
-    QTimer::singleShot(0, this, &TorvexApplication::setProgramIcon);
 }
 
 void TorvexApplication::setProgramIcon() {

@@ -11,8 +11,9 @@ class TorvexApplication : public QApplication {
 public:
     TorvexApplication(int& argc, char** argv);
 
-private:
     void setProgramIcon();
+
+private:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "QtMessagePresenter.h"
 #include "Startup.h"
+#include "Tmainform.h"
 #include "TorvexApplication.h"
 #include "Tsplash.h"
 
@@ -9,6 +10,7 @@
 #include "platform/paths.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -58,6 +60,12 @@ int main(int argc, char** argv) {
     try {
         torvex::createWindows();
         torvex::connectWindows();
+        // The splash has no title bar or task bar entry for the icon, and draws no text.
+        torvex::afterSplashDrawn([&app] {
+            app.setProgramIcon();
+            // Measuring loads the font system, which the main window would otherwise wait for.
+            (void)QFontMetrics(torvex::mainform->font()).height();
+        });
         torvex::splash->show();
         QApplication::exec();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
+#include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
 
@@ -97,7 +98,8 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     resize(427, 253);
     move(200, 108);
 
-    GroupBox1 = new QGroupBox("Skins:", this);
+    GroupBox1 = new QGroupBox(this);
+    setTitleWhenShown(*GroupBox1, "Skins:");
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(8, 8, 409, 209);
 
@@ -114,7 +116,8 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     Button1->setObjectName("Button1");
     Button1->setGeometry(120, 176, 97, 25);
 
-    GroupBox2 = new QGroupBox("Selected Skin Properties:", GroupBox1);
+    GroupBox2 = new QGroupBox(GroupBox1);
+    setTitleWhenShown(*GroupBox2, "Selected Skin Properties:");
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->setGeometry(120, 16, 281, 153);
     GroupBox2->setEnabled(false);

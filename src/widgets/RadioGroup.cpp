@@ -51,7 +51,7 @@ void RadioGroup::updateTabStop() {
 
 bool RadioGroup::event(QEvent* event) {
     const bool handled = QGroupBox::event(event);
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Show)
         placeButtons();
     return handled;
 }
@@ -62,10 +62,10 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 }
 
 // The items share the frame's inside evenly, one row each, whatever their number. The rows
-// are placed once the group is polished, which Qt does when the event loop runs: measuring
-// the font is what loads the font system, and start-up puts the splash on screen first.
+// are placed once the group is shown: measuring the font is what loads the font system, and
+// start-up draws the splash first.
 void RadioGroup::placeButtons() {
-    if (m_buttons.empty() || !testAttribute(Qt::WA_WState_Polished))
+    if (m_buttons.empty() || !isVisible())
         return;
     const QRect inside = contentsRect().adjusted(8, fontMetrics().height() / 2, -4, -2);
     const int count = static_cast<int>(m_buttons.size());

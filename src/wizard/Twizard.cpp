@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Messages.h"
 #include "widgets/ConsoleScrollBar.h"
+#include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -134,7 +135,7 @@ void Twizard::buildControls() {
     gametype = new RadioGroup(page1);
     gametype->setObjectName("gametype");
     gametype->setGeometry(56, 104, 193, 89);
-    gametype->setTitle("I Will Be Playing A:");
+    setTitleWhenShown(*gametype, "I Will Be Playing A:");
     gametype->setItems(
         {"Single Player Game", "COOP Game (Multiplayer)", "Deathmatch Game (Multiplayer)"});
 
@@ -142,7 +143,7 @@ void Twizard::buildControls() {
     racegroup = new RadioGroup(racepage);
     racegroup->setObjectName("racegroup");
     racegroup->setGeometry(64, 112, 185, 81);
-    racegroup->setTitle("Species:");
+    setTitleWhenShown(*racegroup, "Species:");
     racegroup->setItems({"Marine", "Alien", "Predator"});
 
     for (RadioGroup* group : {gametype, racegroup}) {
@@ -156,7 +157,8 @@ void Twizard::buildControls() {
     }
 
     levpage = makePage("levpage", {"Choose a LEVEL from the list below"});
-    auto* levelFrame = new QGroupBox("Level", levpage);
+    auto* levelFrame = new QGroupBox(levpage);
+    setTitleWhenShown(*levelFrame, "Level");
     levelFrame->setGeometry(56, 64, 209, 129);
     levlist = new LevelList(levelFrame);
     levlist->setObjectName("levlist");
@@ -166,7 +168,8 @@ void Twizard::buildControls() {
     useConsoleScrollBar(*levlist);
 
     donepage = makePage("donepage", {"DONE - Check The Statistics"});
-    auto* stats = new QGroupBox("Stats:", donepage);
+    auto* stats = new QGroupBox(donepage);
+    setTitleWhenShown(*stats, "Stats:");
     stats->setGeometry(8, 64, 305, 89);
     // Each value follows its caption, so that the longest ones still fit on the page.
     const auto pair = [this, stats](const char* captionName, const char* caption, const char* name,

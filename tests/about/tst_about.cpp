@@ -308,8 +308,11 @@ void TestAbout::layout() {
         QCOMPARE(control->pos(), place.topLeft());
     else
         QCOMPARE(control->geometry(), place);
-    if (const auto* group = qobject_cast<const QGroupBox*>(control))
+    if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+        // Titles come when the box is first shown.
+        box.show();
         QCOMPARE(group->title(), text);
+    }
     if (const auto* label = qobject_cast<const QLabel*>(control); label && !text.isEmpty())
         QCOMPARE(label->text(), text);
 }

@@ -229,6 +229,8 @@ void TestMainformX11::namesTheSystemShows() {
 int main(int argc, char** argv) {
     TorvexApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The program reads its icon once the splash has been drawn; there is no splash here.
+    app.setProgramIcon();
     TestMainformX11 tests;
     return QTest::qExec(&tests, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "ShellTests.h"
 
 #include "core/Globals.h"
+#include "shell/Startup.h"
 #include "shell/Tmainform.h"
 #include "shell/Tsplash.h"
 #include "widgets/PictureBox.h"
@@ -13,6 +14,27 @@
 
 using namespace torvex;
 using torvex::test::ShellStubs;
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget& widget, int& paints) : m_paints(paints) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
+
+} // namespace
 
 class TestSplash : public QObject {
     Q_OBJECT
@@ -24,6 +46,7 @@ private slots:
     void ticks_data();
     void ticks();
     void closingItEndsTheProgram();
+    void workWaitsForTheFirstDrawing();
 
 private:
     ShellStubs m_stubs;
@@ -112,6 +135,33 @@ void TestSplash::closingItEndsTheProgram() {
 int runSplashTests(int argc, char** argv) {
     TestSplash tests;
     return QTest::qExec(&tests, argc, argv);
+}
+
+// What the main window needs and the splash does not is made ready once the splash has been
+// drawn, and once only.
+void TestSplash::workWaitsForTheFirstDrawing() {
+    Tsplash splashWindow(QSize(1024, 768));
+    splashWindow.Timer1->stop();
+    splash = &splashWindow;
+    int paints = 0;
+    PaintCounter counter(*splashWindow.Image1, paints);
+    int runs = 0;
+    int paintsBeforeRun = -1;
+    afterSplashDrawn([&] {
+        ++runs;
+        paintsBeforeRun = paints;
+    });
+
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    splashWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splashWindow));
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(paintsBeforeRun >= 1);
+    splashWindow.Image1->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+    splash = nullptr;
 }
 
 #include "tst_splash.moc"

@@ -129,8 +129,8 @@ void SkinformTest::controlsAtTheirPlaces() {
         QCOMPARE(control->parentWidget(), parent);
         QCOMPARE(control->geometry(), place);
     }
-    QCOMPARE(form.GroupBox1->title(), QString("Skins:"));
-    QCOMPARE(form.GroupBox2->title(), QString("Selected Skin Properties:"));
+    // The titles come when the window is first shown (below).
+    QCOMPARE(form.GroupBox1->title(), QString());
     QVERIFY(!form.GroupBox2->isEnabled());
     QCOMPARE(form.preview->text(), QString("Preview"));
     QVERIFY(!form.preview->isEnabled());
@@ -187,6 +187,8 @@ void SkinformTest::showListsAndPreselects() {
 
     Tskinform& form = makeForm();
     form.show();
+    QCOMPARE(form.GroupBox1->title(), QString("Skins:"));
+    QCOMPARE(form.GroupBox2->title(), QString("Selected Skin Properties:"));
     QCOMPARE(itemsOf(form.skinlist), listed);
     QCOMPARE(selectedRowOf(form.skinlist), selected);
     QCOMPARE(form.SavedSkinIndex, selected);

@@ -1,6 +1,7 @@
-// The program's own controls: when the radio group raises its click event, and in which order
-// a picture control reports presses, clicks and releases; the plain BMP reader against Qt's.
+// The program's own controls: when the radio group raises its click event, in which order a
+// picture control reports presses, clicks and releases, and group titles given on first show.
 
+#include "widgets/GroupTitles.h"
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -31,6 +32,7 @@ private slots:
     void pictureBoxFile();
     void pictureBoxFileReplaced();
     void groupTitlesTakeTheBoxColour();
+    void titlesComeWhenTheWindowShows();
 };
 
 namespace {
@@ -250,6 +252,48 @@ void TestWidgets::pictureBoxFileReplaced() {
     // And a file set after a picture replaces it.
     box.setPictureFile(path);
     QCOMPARE(box.picture().size(), QSize(8, 8));
+}
+
+void TestWidgets::titlesComeWhenTheWindowShows() {
+    QWidget window;
+    window.resize(400, 300);
+    auto* box = new QGroupBox(&window);
+    setTitleWhenShown(*box, "Skins:");
+    // On a page that stays hidden, as the wizard's later pages do.
+    auto* page = new QWidget(&window);
+    page->hide();
+    auto* onPage = new QGroupBox(page);
+    setTitleWhenShown(*onPage, "Stats:");
+    auto* gone = new QGroupBox(&window);
+    setTitleWhenShown(*gone, "Gone");
+    delete gone;
+    // The rows move down when the title arrives, as if it had been there from the start.
+    auto* group = new RadioGroup(&window);
+    group->setGeometry(10, 100, 185, 113);
+    group->setItems(Modes);
+    setTitleWhenShown(*group, "Species:");
+    auto* titled = new RadioGroup(&window);
+    titled->setGeometry(200, 100, 185, 113);
+    titled->setItems(Modes);
+    titled->setTitle("Species:");
+
+    QCoreApplication::processEvents();
+    QCOMPARE(box->title(), QString());
+    QCOMPARE(onPage->title(), QString());
+    QCOMPARE(group->title(), QString());
+
+    window.show();
+    QCOMPARE(box->title(), QString("Skins:"));
+    QCOMPARE(onPage->title(), QString("Stats:"));
+    QCOMPARE(group->title(), QString("Species:"));
+    for (int i = 0; i < Modes.size(); ++i)
+        QCOMPARE(group->button(i)->geometry(), titled->button(i)->geometry());
+    QVERIFY(group->button(0)->y() >= group->contentsRect().top());
+
+    // Once the window is up, a title is given at once.
+    auto* later = new QGroupBox(&window);
+    setTitleWhenShown(*later, "Links:");
+    QCOMPARE(later->title(), QString("Links:"));
 }
 
 void TestWidgets::groupTitlesTakeTheBoxColour() {
