@@ -1,13 +1,15 @@
 // Times programs from process start to their windows being mapped on an X server, and reads
 // their CPU time and peak memory, side by side with a reference program:
 //   startup_bench start <rounds> <reference> <program> [<program's arguments>...]
-//     process start to the first window mapped, and the CPU time spent until then
+//     process start to the first window mapped, and to the first drawing into a window (what
+//     the user sees first), with the CPU time spent until each
 //   startup_bench memory <rounds> <windows> <reference> <program> [...]
 //     peak resident memory (VmHWM) half a second after the program's <windows>-th window is
 //     mapped (the reference's first); for Torvex, 2 is the main window after the splash
 // Each round runs both, the order alternating; the lines give medians and the min / median /
 // max of the per-round ratio (program / reference). The programs run on $DISPLAY.
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -55,21 +57,35 @@ double peakMiB(pid_t pid) {
     return 0;
 }
 
-class MapWatcher {
+// What the X server reports of a program's top-level windows: their mapping and, through the
+// DAMAGE extension, the first drawing into any of them.
+enum class Awaited { Map, Drawing };
+
+class WindowWatcher {
 public:
-    MapWatcher() {
+    WindowWatcher() {
         m_connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_connection)) {
             std::fprintf(stderr, "cannot reach the X server on $DISPLAY\n");
             std::exit(1);
         }
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present) {
+            std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+            std::exit(1);
+        }
+        m_damageNotify = uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         // A round trip, so the selection is in force before any program starts.
         free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
-    ~MapWatcher() { xcb_disconnect(m_connection); }
+    ~WindowWatcher() { xcb_disconnect(m_connection); }
 
     // Drops events left from an earlier program.
     void drain() {
@@ -77,8 +93,9 @@ public:
             free(event);
     }
 
-    // Waits for the count-th top-level map since the last drain; false after the timeout.
-    bool waitForMaps(int count, Clock::time_point deadline) {
+    // Waits for the count-th top-level map since the last drain, or for the first drawing into
+    // a top-level window; false after the timeout.
+    bool wait(Awaited awaited, int count, Clock::time_point deadline) {
         int seen = 0;
         while (seen < count) {
             xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
@@ -91,8 +108,19 @@ public:
                 ::poll(&fd, 1, int(left.count()));
                 continue;
             }
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY && awaited == Awaited::Drawing) {
+                // Watched from its creation, before the program can draw into it.
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (created->parent == m_root)
+                    xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(m_connection);
+            } else if (type == XCB_MAP_NOTIFY && awaited == Awaited::Map) {
                 ++seen;
+            } else if (type == m_damageNotify && awaited == Awaited::Drawing) {
+                ++seen;
+            }
             free(event);
         }
         return true;
@@ -100,10 +128,12 @@ public:
 
 private:
     xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    uint8_t m_damageNotify = 0;
 };
 
-Sample runOnce(MapWatcher& watcher, std::vector<std::string> command, int windows,
-               bool readMemory) {
+Sample runOnce(WindowWatcher& watcher, std::vector<std::string> command, Awaited awaited,
+               int windows, bool readMemory) {
     std::vector<char*> argv;
     for (std::string& arg : command)
         argv.push_back(arg.data());
@@ -122,8 +152,9 @@ Sample runOnce(MapWatcher& watcher, std::vector<std::string> command, int window
         std::fprintf(stderr, "cannot start %s\n", argv[0]);
         std::exit(1);
     }
-    if (!watcher.waitForMaps(windows, start + std::chrono::seconds(60))) {
-        std::fprintf(stderr, "%s mapped no window in time\n", argv[0]);
+    if (!watcher.wait(awaited, windows, start + std::chrono::seconds(60))) {
+        std::fprintf(stderr, "%s %s in time\n", argv[0],
+                     awaited == Awaited::Map ? "mapped no window" : "drew into no window");
         ::kill(pid, SIGKILL);
         std::exit(1);
     }
@@ -171,20 +202,29 @@ int main(int argc, char** argv) {
     const std::vector<std::string> reference = {args[first]};
     const std::vector<std::string> program(args.begin() + std::ptrdiff_t(first) + 1, args.end());
 
-    MapWatcher watcher;
+    WindowWatcher watcher;
     // One round of each, not counted: the first start reads the libraries and fonts from disk.
-    runOnce(watcher, reference, 1, false);
-    runOnce(watcher, program, windows, false);
+    runOnce(watcher, reference, Awaited::Map, 1, false);
+    runOnce(watcher, program, Awaited::Map, windows, false);
 
-    std::vector<Sample> ours, theirs;
+    // A start is measured to the map and another to the first drawing, each killed there, so
+    // that the CPU time of each is its own.
+    std::vector<Sample> ours, theirs, oursDrawn, theirsDrawn;
+    const auto runBoth = [&](Awaited awaited, std::vector<Sample>& mine, std::vector<Sample>& other,
+                             bool referenceFirst) {
+        const auto runReference = [&] {
+            other.push_back(runOnce(watcher, reference, awaited, 1, memory));
+        };
+        if (referenceFirst)
+            runReference();
+        mine.push_back(runOnce(watcher, program, awaited, windows, memory));
+        if (!referenceFirst)
+            runReference();
+    };
     for (int round = 0; round < rounds; ++round) {
-        if (round % 2) {
-            theirs.push_back(runOnce(watcher, reference, 1, memory));
-            ours.push_back(runOnce(watcher, program, windows, memory));
-        } else {
-            ours.push_back(runOnce(watcher, program, windows, memory));
-            theirs.push_back(runOnce(watcher, reference, 1, memory));
-        }
+        runBoth(Awaited::Map, ours, theirs, round % 2 != 0);
+        if (!memory)
+            runBoth(Awaited::Drawing, oursDrawn, theirsDrawn, round % 2 == 0);
     }
     const auto pick = [](const std::vector<Sample>& samples, double Sample::*field) {
         std::vector<double> values;
@@ -200,6 +240,10 @@ int main(int argc, char** argv) {
                pick(theirs, &Sample::seconds));
         report("CPU to splash mapped", "ms", 1e3, pick(ours, &Sample::cpuSeconds),
                pick(theirs, &Sample::cpuSeconds));
+        report("start to splash drawn", "ms", 1e3, pick(oursDrawn, &Sample::seconds),
+               pick(theirsDrawn, &Sample::seconds));
+        report("CPU to splash drawn", "ms", 1e3, pick(oursDrawn, &Sample::cpuSeconds),
+               pick(theirsDrawn, &Sample::cpuSeconds));
     }
     return 0;
 }

@@ -4,11 +4,11 @@
 # Usage: tools/install-deps.sh [--test]
 set -eu
 
-# Building (chmcmd of fp-utils compiles the help file, libxcb1-dev the benchmarks) and running:
+# Building (chmcmd of fp-utils compiles the help file, the xcb headers the benchmarks) and running:
 # Qt's X11 plugin, xdg-utils to open the help file and links, xchm the help file's viewer, and
 # fonts-liberation2 in place of the Windows fonts the windows ask for.
 packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  fp-utils qt6-qpa-plugins xdg-utils xchm fonts-liberation2"
+  libxcb-damage0-dev fp-utils qt6-qpa-plugins xdg-utils xchm fonts-liberation2"
 # The tests: an X server and its tools, the pictures' checks, the Windows cross-compiler, Wine
 # with the fonts a Wine user has (Debian's Wine recommends them), the checks of the package and
 # its desktop files, and what building Qt for Windows from Debian's source takes.
