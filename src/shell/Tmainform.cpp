@@ -603,6 +603,9 @@ void Tmainform::showEvent(QShowEvent* event) {
     if (!m_shownBefore) {
         m_shownBefore = true;
         centreOnScreen(*this);
+        // Unpacked before the window has its drawing surface, so that the packed picture's
+        // unpacked copy is gone again by the time the surface is made.
+        bgimg->picture();
     }
     guarded(this, &Tmainform::FormShow)();
 }

@@ -127,9 +127,12 @@ void Twizard::buildControls() {
     setFixedSize(ClientWidth, ClientHeight);
     paintColours(this, Qt::black, Qt::white);
 
-    Image1 = makeImage(this, "Image1", {0, 0}, ":/pictures/wizard_background.bmp");
-    Image1->setFit(PictureBox::Fit::Unscaled);
+    // Placed, not sized from its picture: the picture is stored compressed, and its size
+    // would unpack it all.
+    Image1 = new PictureBox(this);
+    Image1->setObjectName("Image1");
     Image1->setGeometry(rect());
+    Image1->setPictureFile(":/pictures/wizard_background.bmp");
 
     page1 = makePage("page1", {"Choose a game type below and click next"});
     gametype = new RadioGroup(page1);
