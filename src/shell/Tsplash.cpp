@@ -61,9 +61,11 @@ void Tsplash::Timer1Timer() {
     if (SplashTicks >= SwitchTick) {
         Timer1->stop();
         hide();
-        // The splash is never shown again: its decoded picture goes before the main window
-        // decodes its own, and would only be decoded anew if asked for.
+        // The splash is never shown again: its decoded picture and its on-screen surface go
+        // before the main window makes its own. The window itself stays, as it was, and would
+        // make them anew if it were shown.
         Image1->setPictureFile(SplashPicture);
+        destroy();
         mainform->show();
     }
 }
