@@ -53,16 +53,12 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setGeometry(place);
-    list->setFrameShape(QFrame::NoFrame);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setToolTip(hint);
     paintColours(list, Qt::black, Qt::yellow);
-    // The focused list gets an amber rim that shows on the dark artwork; the rim is always
-    // there, only unseen, so the items do not move when the focus comes and goes.
-    list->setStyleSheet("QListWidget { border: 1px solid transparent; }"
-                        "QListWidget:focus { border: 1px solid #ffb020; }");
-    // With a style sheet the list no longer inherits its parent's font, and Windows gives item
-    // views a system font of their own.
+    // The focused list gets an amber rim that shows on the dark artwork.
+    useFocusRim(*list);
+    // Windows gives item views a system font of their own.
     list->setFont(parent->font());
     useConsoleScrollBar(*list);
     return list;
