@@ -118,6 +118,8 @@ void TestSplash::ticks() {
     QCOMPARE(m_form->isVisible(), switched);
     // The main window's showing handler ran exactly once, on the switch.
     QCOMPARE(m_stubs.searches, switched ? 1 : 0);
+    // Its drawing surface goes on the switch; the window object and its state stay.
+    QCOMPARE(splashWindow.testAttribute(Qt::WA_WState_Created), !switched);
     // The splash picture is still there to be asked for, before and after the switch.
     QCOMPARE(splashWindow.Image1->picture().size(), QSize(512, 384));
 }

@@ -1,6 +1,7 @@
 // The program's own controls: when the radio group raises its click event, in which order a
 // picture control reports presses, clicks and releases, and group titles given on first show.
 
+#include "widgets/ConsoleScrollBar.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
@@ -9,9 +10,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +38,7 @@ private slots:
     void pictureBoxFileReplaced();
     void groupTitlesTakeTheBoxColour();
     void titlesComeWhenTheWindowShows();
+    void consoleScrollBarScrolls();
 };
 
 namespace {
@@ -252,6 +258,45 @@ void TestWidgets::pictureBoxFileReplaced() {
     // And a file set after a picture replaces it.
     box.setPictureFile(path);
     QCOMPARE(box.picture().size(), QSize(8, 8));
+}
+
+// The slim bar has no arrow buttons: a press beside the handle pages, a drag on the handle
+// follows the mouse, and the handle reaches both ends.
+void TestWidgets::consoleScrollBarScrolls() {
+    QListWidget list;
+    for (int i = 0; i < 200; ++i)
+        list.addItem(QString("level %1").arg(i));
+    list.resize(150, 200);
+    useConsoleScrollBar(list);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QScrollBar* bar = list.verticalScrollBar();
+    QCOMPARE(bar->width(), 9);
+    QCOMPARE(bar->height(), list.viewport()->height());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->value();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, bar);
+    QCOMPARE(handle.top(), 0);
+    QVERIFY(handle.height() >= 18);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(4, bar->height() - 2));
+    QCOMPARE(bar->value(), bar->pageStep());
+
+    bar->setValue(0);
+    const QPoint grip = handle.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(grip.x(), bar->height() + 50),
+                     bar->mapToGlobal(QPointF(grip.x(), bar->height() + 50)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &drag);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(grip.x(), bar->height() + 50));
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestWidgets::titlesComeWhenTheWindowShows() {
