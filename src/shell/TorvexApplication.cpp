@@ -35,11 +35,12 @@ TorvexApplication::TorvexApplication(int& argc, char** argv) : QApplication(argc
 
 void TorvexApplication::setProgramIcon() {
     // The sizes a title bar and a task bar draw, not the 256-pixel one, which costs more to
-    // decode than the rest of start-up's pictures together. The format is named and not
-    // guessed: guessing, Qt's image reader loads every image plugin to ask it.
+    // decode than the rest of start-up's pictures together. BMPs with alpha: reading PNGs
+    // would load the PNG library only for these. The format is named and not guessed:
+    // guessing, Qt's image reader loads every image plugin to ask it.
     QIcon icon;
-    for (const char* file : {":/icons/torvex-16.png", ":/icons/torvex-64.png"}) {
-        QImageReader reader(file, "png");
+    for (const char* file : {":/icons/torvex-16.bmp", ":/icons/torvex-64.bmp"}) {
+        QImageReader reader(file, "bmp");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }

@@ -122,15 +122,19 @@ void ResourcesTest::builtInPicture() {
 }
 
 void ResourcesTest::windowIcon() {
-    QImageReader reader(QStringLiteral(":/icons/torvex.png"));
-    const QImage icon = reader.read();
-    QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(icon.size(), QSize(256, 256));
-    // The emblem is round: the corners must be see-through, not a black square on the taskbar.
-    QVERIFY(icon.hasAlphaChannel());
-    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(icon.pixel(255, 255)), 0);
-    QCOMPARE(qAlpha(icon.pixel(128, 128)), 255);
+    for (const int size : {16, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/torvex-%1.bmp").arg(size), "bmp");
+        reader.setAutoDetectImageFormat(false);
+        const QImage icon = reader.read();
+        QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(icon.size(), QSize(size, size));
+        // The emblem is round: the corners must be see-through, not a black square on the
+        // taskbar.
+        QVERIFY(icon.hasAlphaChannel());
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+        QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+    }
 }
 
 void ResourcesTest::windowsIconHasEverySize() {

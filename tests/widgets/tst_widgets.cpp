@@ -6,6 +6,7 @@
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/WindowLook.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -15,10 +16,15 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 using namespace torvex;
 
@@ -37,6 +43,7 @@ private slots:
     void pictureBoxFile();
     void pictureBoxFileReplaced();
     void groupTitlesTakeTheBoxColour();
+    void groupFramesLookAsFusionDrawsThem();
     void titlesComeWhenTheWindowShows();
     void consoleScrollBarScrolls();
 };
@@ -364,6 +371,47 @@ void TestWidgets::groupTitlesTakeTheBoxColour() {
     // Other hints are the system style's.
     QCOMPARE(style.styleHint(QStyle::SH_Table_GridLineColor),
              style.baseStyle()->styleHint(QStyle::SH_Table_GridLineColor));
+}
+
+// Under Fusion the frames are drawn without Fusion's picture, and look the same: on the black
+// windows and on a light one, titled and not.
+void TestWidgets::groupFramesLookAsFusionDrawsThem() {
+    PaletteTitleStyle ours(QStyleFactory::create("fusion"));
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+    for (const QColor& background : {QColor(Qt::black), QColor(0xd0, 0xd0, 0xd0)}) {
+        for (const char* title : {"Species:", ""}) {
+            const auto draw = [&](QStyle* style) {
+                QGroupBox box(title);
+                box.setStyle(style);
+                paintColours(&box, background, Qt::yellow);
+                box.resize(185, 113);
+                return box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage expected = draw(fusion.get());
+            const QImage drawn = draw(&ours);
+            QCOMPARE(drawn.size(), expected.size());
+            int worst = 0;
+            QPoint where;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    const int difference =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    if (difference > worst) {
+                        worst = difference;
+                        where = {x, y};
+                    }
+                }
+            // The corners' smoothing differs a little; a line out of place is 18 or more off.
+            QVERIFY2(worst <= 12, qPrintable(QString("%1 off at %2,%3 (title \"%4\")")
+                                                .arg(worst)
+                                                .arg(where.x())
+                                                .arg(where.y())
+                                                .arg(title)));
+        }
+    }
 }
 
 QTEST_MAIN(TestWidgets)

@@ -52,3 +52,8 @@ for size in 32 48 64 128 256; do
 done
 convert "$icons/torvex-16.png" "$icons/torvex-24.png" "$icons/torvex-32.png" "$icons/torvex-48.png" \
   "$icons/torvex-64.png" "$icons/torvex-256.png" "$icons/torvex.ico"
+# The title bar's and task bar's sizes that the program reads itself: BMPs with alpha, which
+# Qt reads without loading the PNG library.
+for size in 16 64; do
+  convert "$icons/torvex-$size.png" -define bmp:format=bmp4 "$icons/torvex-$size.bmp"
+done
