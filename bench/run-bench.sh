@@ -31,7 +31,8 @@ for size in 1 64 512; do
     # The targets exist beforehand: each copy replaces a file, as a level copy does.
     for target in a b c; do cp "$scratch/level-${size}MiB.rif" "$scratch/$target.rif"; done
     sync
-    case $size in 1) rounds=21 ;; 64) rounds=9 ;; *) rounds=5 ;; esac
+    # A multiple of three, so that each side starts a round as often as the others.
+    case $size in 1) rounds=21 ;; 64) rounds=9 ;; *) rounds=9 ;; esac
     "$out/torvex_bench" copy "$scratch/level-${size}MiB.rif" "$scratch" "$rounds"
     rm -f "$scratch/level-${size}MiB.rif" "$scratch"/[abc].rif
 done

@@ -54,12 +54,14 @@ struct Side {
     std::vector<double> seconds;
 };
 
-// Runs every side once a round, starting with a different side each round. False when a
-// side fails.
-bool runRounds(std::vector<Side>& sides, int rounds) {
+// Runs every side once a round, starting with a different side each round, each after the
+// untimed settle step. False when a side fails.
+bool runRounds(std::vector<Side>& sides, int rounds, const std::function<void()>& settle = {}) {
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t k = 0; k < sides.size(); ++k) {
             Side& side = sides[(k + std::size_t(round)) % sides.size()];
+            if (settle)
+                settle();
             const auto start = Clock::now();
             if (!side.run()) {
                 std::fprintf(stderr, "%s failed: %s\n", side.name, std::strerror(errno));
@@ -135,7 +137,9 @@ int benchCopy(const std::string& source, const std::string& folder, int rounds) 
         {"same protocol", [&] { return protocolCopy(source, folder, folder + "/b.rif"); }, {}},
         {"in place + fsync", [&] { return inPlaceCopy(source, folder + "/c.rif"); }, {}},
     };
-    if (!runRounds(sides, rounds))
+    // Each copy starts on a quiet disk: the blocks the last copy freed and the folder's journal
+    // are written out first, not during the next copy.
+    if (!runRounds(sides, rounds, [] { ::sync(); }))
         return 1;
     const std::string figure = "copy " + source.substr(source.rfind('/') + 1);
     report(figure, sides[0], sides[1]);
