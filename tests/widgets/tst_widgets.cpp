@@ -406,10 +406,10 @@ void TestWidgets::groupFramesLookAsFusionDrawsThem() {
                 }
             // The corners' smoothing differs a little; a line out of place is 18 or more off.
             QVERIFY2(worst <= 12, qPrintable(QString("%1 off at %2,%3 (title \"%4\")")
-                                                .arg(worst)
-                                                .arg(where.x())
-                                                .arg(where.y())
-                                                .arg(title)));
+                                                 .arg(worst)
+                                                 .arg(where.x())
+                                                 .arg(where.y())
+                                                 .arg(title)));
         }
     }
 }
