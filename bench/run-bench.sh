@@ -1,11 +1,13 @@
 #!/bin/sh
 # Builds the release preset and measures, each against a reference in the same run:
 #   the durable level copy against the same protocol written plainly and an in-place copy,
+#   and that protocol against itself, which shows how noisy the disk is in this run,
 #   the backup list against a readdir floor,
 #   the registry lookup for the game's key against grep -F, with the peak memory,
-#   start-up (to the splash mapped), its CPU time and the peak memory with the main window up
-#   against a bare Qt program that shows one window with one line of text.
-# Usage: bench/run-bench.sh [scratch folder]   (the scratch folder needs about 1.6 GB free)
+#   start-up (to the splash mapped and to its first drawing), its CPU time and the peak memory
+#   with the main window up against a bare Qt program that shows one window with one line of
+#   text.
+# Usage: bench/run-bench.sh [scratch folder]   (the scratch folder needs about 3 GB free)
 # The copies, start-ups and lists of each round alternate which side goes first; each row
 # gives the medians and the min / median / max of the per-round ratio (ours / reference).
 set -eu
@@ -29,12 +31,12 @@ printf '%-26s | %-29s | %-29s | %s\n' "figure" "ours" "reference" "ratio min med
 for size in 1 64 512; do
     head -c "${size}M" /dev/urandom >"$scratch/level-${size}MiB.rif"
     # The targets exist beforehand: each copy replaces a file, as a level copy does.
-    for target in a b c; do cp "$scratch/level-${size}MiB.rif" "$scratch/$target.rif"; done
+    for target in a b c d; do cp "$scratch/level-${size}MiB.rif" "$scratch/$target.rif"; done
     sync
-    # A multiple of three, so that each side starts a round as often as the others.
-    case $size in 1) rounds=21 ;; 64) rounds=9 ;; *) rounds=9 ;; esac
+    # A multiple of four, so that each side starts a round as often as the others.
+    case $size in 1) rounds=20 ;; 64) rounds=8 ;; *) rounds=8 ;; esac
     "$out/torvex_bench" copy "$scratch/level-${size}MiB.rif" "$scratch" "$rounds"
-    rm -f "$scratch/level-${size}MiB.rif" "$scratch"/[abc].rif
+    rm -f "$scratch/level-${size}MiB.rif" "$scratch"/[abcd].rif
 done
 
 list="$scratch/AvP_Rifs"

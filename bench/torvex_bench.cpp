@@ -3,7 +3,8 @@
 //     platform::copyFile(source, folder/a.rif) against the same protocol written plainly
 //     (temporary file in the folder, kernel copy, fsync, rename, fsync of the folder) into
 //     folder/b.rif, and against an in-place copy + fsync into folder/c.rif (no temporary file,
-//     no rename: cheaper, and not safe, so a weaker reference).
+//     no rename: cheaper, and not safe, so a weaker reference). The same protocol runs a
+//     second time into folder/d.rif, against itself: the run's noise, for reading the others.
 //   torvex_bench backups <folder> <rounds>
 //     levels::backupFiles(folder) against readdir + an ASCII case-insensitive ".bak" suffix
 //     test + a case-insensitive sort.
@@ -136,6 +137,7 @@ int benchCopy(const std::string& source, const std::string& folder, int rounds) 
         {"copyFile", [&] { return torvex::platform::copyFile(source, folder + "/a.rif"); }, {}},
         {"same protocol", [&] { return protocolCopy(source, folder, folder + "/b.rif"); }, {}},
         {"in place + fsync", [&] { return inPlaceCopy(source, folder + "/c.rif"); }, {}},
+        {"same protocol, 2", [&] { return protocolCopy(source, folder, folder + "/d.rif"); }, {}},
     };
     // Each copy starts on a quiet disk: the blocks the last copy freed and the folder's journal
     // are written out first, not during the next copy.
@@ -144,6 +146,7 @@ int benchCopy(const std::string& source, const std::string& folder, int rounds) 
     const std::string figure = "copy " + source.substr(source.rfind('/') + 1);
     report(figure, sides[0], sides[1]);
     report(figure, sides[0], sides[2]);
+    report(figure, sides[3], sides[1]);
     return 0;
 }
 
