@@ -1,28 +1,14 @@
 #include "PictureBox.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResource>
 
 namespace torvex {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 namespace {
-
-// A built-in picture is read where it lies in the program's image, without a copy; a file, or
-// a resource that was stored compressed, is read into memory.
-QByteArray fileBytes(const QString& path) {
-    if (const QResource resource(path); path.startsWith(u':') && resource.isValid() &&
-                                        resource.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                       qsizetype(resource.size()));
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Qt's BMP reader alone. Left to guess, Qt's image reader would load every image plugin (GIF,
 // ICO, JPEG) to ask each whether it knows the data.
@@ -34,12 +20,7 @@ void readOnlyBmp(QImageReader& reader) {
 } // namespace
 
 QPixmap PictureBox::readBmp(const QString& path) {
-    QByteArray bytes = fileBytes(path);
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(path);
     readOnlyBmp(reader);
     return QPixmap::fromImage(reader.read());
 }
@@ -71,10 +52,7 @@ void PictureBox::setPictureFile(const QString& path) {
 QSize PictureBox::pictureSize() const {
     // A pending picture's size comes from its header; it is decoded only to be drawn.
     if (!m_pendingFile.isNull()) {
-        QByteArray bytes = fileBytes(m_pendingFile);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(m_pendingFile);
         readOnlyBmp(reader);
         const QSize size = reader.size();
         return size.isValid() ? size : QSize(0, 0);
