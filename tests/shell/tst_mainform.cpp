@@ -680,8 +680,8 @@ void TestMainform::focusedListIsMarked() {
 // The system shows the program's title for the main window, and the shell's windows belong to
 // it; the designed caption stays the window's own.
 void TestMainform::textControlsUseTheWindowsFont() {
-    // Windows gives item views a font of their own, which a widget with a style sheet (the
-    // lists have one for their rim) takes instead of its parent's.
+    // Windows gives item views a font of their own, which they take instead of their
+    // parent's.
     const QFont appFont = QApplication::font();
     QApplication::setFont(QFont("DejaVu Serif", 12), "QAbstractItemView");
     const auto restore = qScopeGuard([&] { QApplication::setFont(appFont, "QAbstractItemView"); });
