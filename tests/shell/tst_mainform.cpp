@@ -677,8 +677,6 @@ void TestMainform::focusedListIsMarked() {
     }
 }
 
-// The system shows the program's title for the main window, and the shell's windows belong to
-// it; the designed caption stays the window's own.
 void TestMainform::textControlsUseTheWindowsFont() {
     // Windows gives item views a font of their own, which they take instead of their
     // parent's.
@@ -721,6 +719,8 @@ void TestMainform::backgroundIsTheDragHandle() {
     QCOMPARE(form.isBackgroundAt(point), background);
 }
 
+// The system shows the program's title for the main window, and the shell's windows belong to
+// it; the designed caption stays the window's own.
 void TestMainform::titleAndShellOwner() {
     Tmainform& form = makeForm();
     QCOMPARE(form.windowTitle(), QString("Torvex"));
