@@ -36,6 +36,17 @@ std::vector<std::string> listDirectories(const std::string& folder);
 // target's folder are removed first.
 bool copyFile(const std::string& from, const std::string& to);
 
+// Copies a file to a name under which nothing stands yet, as copyFile copies: when anything
+// stands there (a file, a folder, a link), or appears there while the copy is made, the copy
+// fails and leaves it as it is. For a backup, which must never be replaced.
+bool createCopy(const std::string& from, const std::string& to);
+
+// Whether anything at all stands under the name: a file, a folder, a link that leads nowhere.
+bool entryExists(const std::string& path);
+
+// Whether two names lead to the same file (a link and its target, two spellings of one name).
+bool sameFile(const std::string& a, const std::string& b);
+
 // Deletes a file; a read-only one, or a name that means several files up to case, is refused.
 bool deleteFile(const std::string& path);
 
