@@ -214,9 +214,19 @@ void Tskinform::FormShow() {
     selectRow(found);
     SavedSkinIndex = found;
     if (found < 0)
-        showMessage("Skin Loading Error..Check cfg files and dirs", m_listError);
+        showMessage("Skin Loading Error..Check cfg files and dirs", whyNoneSelected(folder));
     else
         skinlistClick();
+}
+
+std::string Tskinform::whyNoneSelected(const std::string& skinsFolder) const {
+    if (!m_listError.empty())
+        return m_listError;
+    const std::string wanted = DefaultSkinActive ? std::string(skin::DefaultSkin) : CurrentSkin;
+    if (wanted.empty())
+        return "No skin has been chosen yet.";
+    return "There is no folder named \"" + wanted + "\" in " + skinsFolder +
+           " (a name must match in case too).";
 }
 
 void Tskinform::skinlistClick() {

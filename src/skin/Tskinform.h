@@ -63,6 +63,7 @@ protected:
 
 private:
     std::string skinFolder() const;
+    std::string whyNoneSelected(const std::string& skinsFolder) const;
     void applySkin();
     void selectRow(int row);
     int selectedRow() const;

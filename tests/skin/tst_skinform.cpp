@@ -158,15 +158,22 @@ void SkinformTest::showListsAndPreselects_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("why"); // beneath the message when nothing is selected
     const QStringList three = {"thermal", "default", "Hive"};
     const QStringList listed = {"[default]", "[Hive]", "[thermal]"};
-    QTest::newRow("default active") << three << true << "thermal" << listed << 0;
-    QTest::newRow("current skin") << three << false << "thermal" << listed << 2;
-    QTest::newRow("current skin with case") << three << false << "hive" << listed << -1;
-    QTest::newRow("first run, no current skin") << three << false << "" << listed << -1;
+    const QString missing =
+        "There is no folder named \"%1\" in %2 (a name must match in case too).";
+    QTest::newRow("default active") << three << true << "thermal" << listed << 0 << "";
+    QTest::newRow("current skin") << three << false << "thermal" << listed << 2 << "";
+    QTest::newRow("current skin with case")
+        << three << false << "hive" << listed << -1 << missing.arg("hive");
+    QTest::newRow("first run, no current skin")
+        << three << false << "" << listed << -1 << "No skin has been chosen yet.";
     QTest::newRow("Default is not default")
-        << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1;
-    QTest::newRow("no skins") << QStringList{} << false << "default" << QStringList{} << -1;
+        << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1
+        << missing.arg("default");
+    QTest::newRow("no skins") << QStringList{} << false << "default" << QStringList{} << -1
+                              << missing.arg("default");
 }
 
 void SkinformTest::showListsAndPreselects() {
@@ -175,6 +182,7 @@ void SkinformTest::showListsAndPreselects() {
     QFETCH(QString, current);
     QFETCH(QStringList, listed);
     QFETCH(int, selected);
+    QFETCH(QString, why);
     for (const QString& folder : folders)
         makeFlatSkin(skins() + folder, Qt::red);
     // Files in the skins folder are not skins; hidden folders are not listed.
@@ -197,6 +205,8 @@ void SkinformTest::showListsAndPreselects() {
         QCOMPARE(itemsOf(form.skindata), descriptionLines(listed[selected].mid(1).chopped(1)));
         QVERIFY(form.preview->isEnabled());
     } else {
+        QCOMPARE(QString::fromStdString(m_messages->shown().at(0).detail),
+                 QString(why).replace("%2", m_dir->path() + "/skins"));
         QCOMPARE(QString::fromStdString(CurrentSkin), current);
         QCOMPARE(itemsOf(form.skindata), placeholderRows);
         QVERIFY(!form.preview->isEnabled());

@@ -116,14 +116,19 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
     if (!injected() && ::MoveFileExW(hostWide(from).c_str(), hostWide(to).c_str(), 0))
         return true;
     const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+    // A folder standing under the name can also answer "access denied".
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || nameTaken(to))
         return false;
     throw SystemError("Cannot move " + from + " to " + to + ": " + reason(error));
 }
 
 std::string makePrivateFolder(const std::string& parent, const std::string& stem) {
-    const std::string name =
-        "." + stem.substr(0, 200) + ".private-" + std::to_string(::GetCurrentProcessId()) + "-";
+    // Appended piece by piece: "." + std::string trips GCC 12's -Wrestrict.
+    std::string name(1, '.');
+    name.append(stem, 0, 200);
+    name.append(".private-");
+    name.append(std::to_string(::GetCurrentProcessId()));
+    name.append("-");
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     DWORD error = ERROR_ALREADY_EXISTS;
