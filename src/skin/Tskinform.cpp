@@ -224,9 +224,9 @@ std::string Tskinform::whyNoneSelected(const std::string& skinsFolder) const {
         return m_listError;
     const std::string wanted = DefaultSkinActive ? std::string(skin::DefaultSkin) : CurrentSkin;
     if (wanted.empty())
-        return "No skin has been chosen yet.";
+        return "No skin has been chosen yet";
     return "There is no folder named \"" + wanted + "\" in " + skinsFolder +
-           " (a name must match in case too).";
+           " (a name must match in case too)";
 }
 
 void Tskinform::skinlistClick() {
@@ -245,7 +245,7 @@ void Tskinform::skinlistClick() {
     if (!platform::fileExists(config)) {
         // Current all the same: OK then closes without applying anything.
         CurrentSkin = name;
-        refuse({});
+        refuse("There is no file " + config);
         return;
     }
     // A skin.cfg that cannot be read, or lacks a description line, cannot be previewed or

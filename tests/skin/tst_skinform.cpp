@@ -161,14 +161,13 @@ void SkinformTest::showListsAndPreselects_data() {
     QTest::addColumn<QString>("why"); // beneath the message when nothing is selected
     const QStringList three = {"thermal", "default", "Hive"};
     const QStringList listed = {"[default]", "[Hive]", "[thermal]"};
-    const QString missing =
-        "There is no folder named \"%1\" in %2 (a name must match in case too).";
+    const QString missing = "There is no folder named \"%1\" in %2 (a name must match in case too)";
     QTest::newRow("default active") << three << true << "thermal" << listed << 0 << "";
     QTest::newRow("current skin") << three << false << "thermal" << listed << 2 << "";
     QTest::newRow("current skin with case")
         << three << false << "hive" << listed << -1 << missing.arg("hive");
     QTest::newRow("first run, no current skin")
-        << three << false << "" << listed << -1 << "No skin has been chosen yet.";
+        << three << false << "" << listed << -1 << "No skin has been chosen yet";
     QTest::newRow("Default is not default")
         << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1
         << missing.arg("default");
@@ -272,7 +271,7 @@ void SkinformTest::selectionStep_data() {
         << ""
         << "";
     QTest::newRow("no skin.cfg") << QByteArray() << true << error << false << "picked" << refused
-                                 << "";
+                                 << "There is no file %1/skin.cfg";
     // A skin.cfg that cannot be read is reported like a missing one, with the reason, and the
     // skin shown before stays current: its description goes, and Preview cannot load this one.
     QTest::newRow("three lines, preview was on")
@@ -315,11 +314,8 @@ void SkinformTest::selectionStep() {
     QCOMPARE(form.preview->isEnabled(), previewAfter);
     if (!message.isEmpty()) {
         const std::string shown = m_messages->shown().back().detail;
-        if (detail.isEmpty())
-            QCOMPARE(shown, std::string());
-        else
-            QVERIFY2(shown.starts_with(detail.arg(m_dir->path() + "/skins/picked").toStdString()),
-                     shown.c_str());
+        QVERIFY2(shown.starts_with(detail.arg(m_dir->path() + "/skins/picked").toStdString()),
+                 shown.c_str());
     }
     if (previewAfter)
         return;
