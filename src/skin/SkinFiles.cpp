@@ -61,9 +61,10 @@ void makeFolders(const std::string& folder) {
         throw Error(failure("Cannot create folder " + path, platform::lastFileError()));
 }
 
-void copyOrThrow(const std::string& from, const std::string& to) {
+// `shownAs`: where the copy is going as the player knows it, not the private folder it passes.
+void copyOrThrow(const std::string& from, const std::string& to, const std::string& shownAs) {
     if (!platform::copyFile(from, to))
-        throw Error(failure("Cannot copy " + from + " to " + to, platform::lastFileError()));
+        throw Error(failure("Cannot copy " + from + " to " + shownAs, platform::lastFileError()));
 }
 
 // A folder of this process's own, removed with what is left in it when the seeding is done.
@@ -123,7 +124,7 @@ void seedSkin(const std::string& source, const std::string& skinsFolder, const s
     PrivateFolder fill(skinsFolder, skin);
     const std::vector<std::string> names = platform::listFiles(source, "*");
     for (const std::string& name : names)
-        copyOrThrow(joinPath(source, name), fill.file(name));
+        copyOrThrow(joinPath(source, name), fill.file(name), joinPath(target, name));
     try {
         platform::writeFile(fill.file(SeededMark), "");
     } catch (const platform::SystemError& e) {
@@ -170,7 +171,7 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     PrivateFolder fill(folder, "currentskin.cfg");
-    copyOrThrow(shipped.currentSkinFile(), fill.file("currentskin.cfg"));
+    copyOrThrow(shipped.currentSkinFile(), fill.file("currentskin.cfg"), current);
     PrivateFolder::moveToFreeName(fill.file("currentskin.cfg"), current);
 }
 

@@ -431,9 +431,8 @@ void SkinRulesTest::seedingSaysWhyItFailed() {
             QFAIL(("cannot mount a small tmpfs (run as root): " + small.reason()).c_str());
         const std::string error = errorOf([&] { seedWritableFiles(installed.files()); });
         const std::string from = (installed.share() + "skins/hive/big.bmp").toStdString();
-        QVERIFY2(error.starts_with("Cannot copy " + from + " to ") &&
-                     error.ends_with(": No space left on device"),
-                 error.c_str());
+        const std::string to = (installed.data() + "skins/hive/big.bmp").toStdString();
+        QCOMPARE(error, "Cannot copy " + from + " to " + to + ": No space left on device");
         QCOMPARE(everything(installed.data() + "skins"), QStringList{});
     }
 }
