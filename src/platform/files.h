@@ -50,14 +50,12 @@ bool sameFile(const std::string& a, const std::string& b);
 // Deletes a file; a read-only one, or a name that means several files up to case, is refused.
 bool deleteFile(const std::string& path);
 
-// Why the last copyFile or deleteFile failed, in words that may name files ("No space left on
-// device", "C:\AvP\temple.bak is read-only"); empty after one of them succeeded.
-std::string lastFileError();
-
+// Creates one folder level; false when it cannot (the folder exists already included).
 bool createDirectory(const std::string& path);
 
-// The system's reason for the last failure of copyFile, deleteFile or createDirectory on this
-// thread, in words ("No space left on device"); empty after one of them succeeded.
+// Why the last copyFile, deleteFile or createDirectory on this thread failed, in words that may
+// name files ("No space left on device", "C:\AvP\temple.bak is read-only"); empty after one of
+// them succeeded.
 std::string lastFileError();
 
 // The longest path Windows accepts, in characters.

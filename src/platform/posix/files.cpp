@@ -41,10 +41,15 @@ bool injected() {
 
 // What failed, on which file as the player and the host know it, and the system's reason:
 // "Cannot enter the folder C:\Games\AvP\AvP_Rifs (/home/ann/...): No such file or directory".
-[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+[[noreturn]] void throwPathError(const char* failed, const std::string& path,
+                                 const std::string& reason) {
     throw SystemError(std::string(failed) + " " +
                       (path.empty() ? std::string("(no folder named)") : displayPath(path)) + ": " +
-                      std::strerror(error));
+                      reason);
+}
+
+[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+    throwPathError(failed, path, std::string(std::strerror(error)));
 }
 
 class Fd {
@@ -570,7 +575,9 @@ std::string lastFileError() {
 }
 
 bool createDirectory(const std::string& path) {
-    return !injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0;
+    errno = 0;
+    t_lastError.clear();
+    return recorded(!injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0);
 }
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
@@ -614,7 +621,7 @@ void writeFile(const std::string& path, const std::string& content) {
     const bool replacing = ::stat(host.c_str(), &st) == 0;
     t_lastError.clear();
     if (replacing && !refuseTarget(path, st))
-        throw SystemError("Cannot write " + path + ": " + t_lastError);
+        throwPathError("Cannot write the file", path, t_lastError);
     ReplaceFile target(host);
     if (!target.create(replacing ? st.st_mode & 0777 : newFileMode(), replacing ? &st : nullptr) ||
         !writeAll(target.fd(), content) || !target.commit())

@@ -433,7 +433,9 @@ std::string lastFileError() {
 }
 
 bool createDirectory(const std::string& path) {
-    return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(!injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr));
 }
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
@@ -471,7 +473,7 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
 void writeFile(const std::string& path, const std::string& content) {
     const DWORD old = attributesOf(path);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
-        throw SystemError("Cannot write " + path + ": " + path + " is read-only");
+        throw SystemError("Cannot write the file " + path + ": " + path + " is read-only");
     ReplaceFile target(hostWide(path));
     if (!target.create())
         throwPathError("Cannot write the file", path);
