@@ -5,6 +5,7 @@
 #include "levels/LevelCatalogue.h"
 #include "platform/FolderLock.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 #include <cctype>
@@ -118,7 +119,7 @@ void copyLevel(SwapView& view) {
         if (!CopySucceeded) {
             // The game's own level would be lost for good: no overwrite without a backup. A
             // missing slot file has nothing to lose, and the level copy creates it.
-            const bool keepSlot = platform::entryExists(slotPath);
+            const bool keepSlot = platform::nameTaken(slotPath);
             showError("Couldnt Backup FILE",
                       failure + (keepSlot ? slotFile + " has not been overwritten."
                                           : "There is no " + slotFile +

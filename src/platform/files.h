@@ -41,9 +41,6 @@ bool copyFile(const std::string& from, const std::string& to);
 // fails and leaves it as it is. For a backup, which must never be replaced.
 bool createCopy(const std::string& from, const std::string& to);
 
-// Whether anything at all stands under the name: a file, a folder, a link that leads nowhere.
-bool entryExists(const std::string& path);
-
 // Whether two names lead to the same file (a link and its target, two spellings of one name).
 bool sameFile(const std::string& a, const std::string& b);
 

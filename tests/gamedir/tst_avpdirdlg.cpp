@@ -109,7 +109,7 @@ private slots:
     void okWhenTheWriteFailsMidway();
     void preset_data();
     void preset();
-    void presetWithMissingFolderThrows();
+    void presetWithoutAnyFolder();
     void nextSearchFindsWhatOkWrote();
 };
 
@@ -384,6 +384,11 @@ void AvpDirDlgTest::preset_data() {
                                 << "D:\\" << true << 'd';
     QTest::newRow("without avp.exe") << "C:\\Games\\NoExe\\"
                                      << "C:\\Games\\NoExe" << false << 'c';
+    // A game that was moved or removed: the nearest folder above it that is still there.
+    QTest::newRow("game folder gone") << "C:\\Games\\Gone\\"
+                                      << "C:\\Games" << false << 'c';
+    QTest::newRow("game folder and its parent gone") << "C:\\Old\\Games\\AvP"
+                                                     << "C:\\" << false << 'c';
 }
 
 void AvpDirDlgTest::preset() {
@@ -405,18 +410,18 @@ void AvpDirDlgTest::preset() {
     QCOMPARE(setup.dialog->FileListBox1->selectedItems().size(), okEnabled ? 1 : 0);
 }
 
-void AvpDirDlgTest::presetWithMissingFolderThrows() {
+void AvpDirDlgTest::presetWithoutAnyFolder() {
     Setup setup;
     // Without a known directory the preset changes nothing.
     setup.dialog->presetFromGameDir();
     QCOMPARE(setup.dialog->olddir->text(), QString("No Dir Specified"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 
-    GameDir = "C:\\Games\\Gone\\";
-    QVERIFY_THROWS_EXCEPTION(platform::SystemError, setup.dialog->presetFromGameDir());
-    QCOMPARE(setup.dialog->olddir->text(), QString("C:\\Games\\Gone\\"));
+    // Nor with one on a drive that is not there.
+    GameDir = "Q:\\Games\\AvP\\";
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.dialog->olddir->text(), QString("Q:\\Games\\AvP\\"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
-    QVERIFY(!setup.dialog->isVisible());
 }
 
 // The first search ends in the dialog; OK there writes the file that the next search finds.

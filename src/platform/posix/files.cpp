@@ -552,11 +552,6 @@ bool createCopy(const std::string& from, const std::string& to) {
     return recorded(copySteps(from, to, false));
 }
 
-bool entryExists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::lstat(hostPath(path).c_str(), &st) == 0;
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat first;
     struct stat second;

@@ -402,10 +402,6 @@ bool createCopy(const std::string& from, const std::string& to) {
     return recorded(copySteps(from, to, false));
 }
 
-bool entryExists(const std::string& path) {
-    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
     const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         Handle file(::CreateFileW(hostWide(path).c_str(), FILE_READ_ATTRIBUTES,
