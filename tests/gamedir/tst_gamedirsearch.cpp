@@ -212,13 +212,21 @@ void GameDirSearchTest::levelDirThatCannotBeListed() {
 
 void GameDirSearchTest::unreadableFileEndsTheSearch() {
     test::GamePrefix prefix;
+    // No registry file: its route ends without reading a file, so the fault meets the
+    // configuration file.
+    QVERIFY(QFile::remove(prefix.path("system.reg")));
     prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
     test::ScriptedMessages boxes;
     boxes.expect(BoxKind::Plain, NoRegistry);
     RecordingView view;
     {
         platform::ScopedFault fault(1, EIO, true);
-        QVERIFY_THROWS_EXCEPTION(platform::SystemError, gamedir::searchGameDir(view));
+        try {
+            gamedir::searchGameDir(view);
+            QFAIL("an unreadable configuration file was taken for a missing one");
+        } catch (const platform::SystemError& error) {
+            QVERIFY2(QString(error.what()).contains("Morvaneutil.cfg"), error.what());
+        }
     }
     QVERIFY(!GameDirFound);
     QVERIFY(GameDir.empty());
