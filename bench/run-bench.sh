@@ -14,7 +14,8 @@ set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target torvex torvex_bench bare_window startup_bench >/dev/null
+cmake --build --preset release --target torvex torvex_bench bare_window startup_bench \
+    torvex_level_files >/dev/null
 out=build/release/bench
 exe=build/release/src/shell/torvex
 
@@ -92,7 +93,7 @@ for reg in prefix 50MB-other-key; do
 done
 
 # Start-up on a private X server, Torvex working on the demo game.
-tools/make-demo-prefix.sh "$scratch/prefix"
+tools/make-demo-prefix.sh "$scratch/prefix" build/release/tools/level-files/torvex_level_files
 Xvfb -displayfd 9 -nolisten tcp -screen 0 1280x800x24 9>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 while [ ! -s "$scratch/display" ]; do sleep 0.1; done

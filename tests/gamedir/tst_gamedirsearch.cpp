@@ -429,7 +429,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("demo");
     const QString script = TORVEX_SOURCE_DIR "/tools/make-demo-prefix.sh";
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     qputenv("WINEPREFIX", prefix.toLocal8Bit());
 
     test::ScriptedMessages boxes;
@@ -457,7 +457,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QVERIFY(rif.open(QIODevice::WriteOnly | QIODevice::Truncate));
     rif.write("changed");
     rif.close();
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     QVERIFY(rif.open(QIODevice::ReadOnly));
     QCOMPARE(rif.readAll(), QByteArray("changed"));
 }
