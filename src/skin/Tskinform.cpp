@@ -282,7 +282,7 @@ void Tskinform::previewClick() {
 
 void Tskinform::Button1Click() {
     const std::string page = std::string(links::HomePage) + links::SkinsPath;
-    if (m_services.shellOpen(page) <= 32)
+    if (!platform::shellOpened(m_services.shellOpen(page)))
         showMessage("System Not Setup To Run URL Commands");
 }
 

@@ -255,6 +255,10 @@ void GameDirSearchTest::failedRouteGoesOnToTheNext() {
         prefix.write("system.reg", QByteArray("\x01\xff\x00WINE\n\"\x7f", 11));
     if (config == "file" || config == "unreadable")
         prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
+    // No registry file: its route ends without reading one, so the fault meets the
+    // configuration file.
+    if (config == "unreadable")
+        QVERIFY(QFile::remove(prefix.path("system.reg")));
     if (prefixIsAFile) {
         prefix.write("a-file", "not a prefix");
         qputenv("WINEPREFIX", prefix.path("a-file").toLocal8Bit());
@@ -458,7 +462,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("demo");
     const QString script = TORVEX_SOURCE_DIR "/tools/make-demo-prefix.sh";
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     qputenv("WINEPREFIX", prefix.toLocal8Bit());
 
     test::ScriptedMessages boxes;
@@ -486,7 +490,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QVERIFY(rif.open(QIODevice::WriteOnly | QIODevice::Truncate));
     rif.write("changed");
     rif.close();
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     QVERIFY(rif.open(QIODevice::ReadOnly));
     QCOMPARE(rif.readAll(), QByteArray("changed"));
 }

@@ -126,8 +126,7 @@ void TestMainform::init() {
 
 void TestMainform::cleanup() {
     m_form.reset();
-    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
     platform::changeDirectory(m_startDirectory);
 }
 

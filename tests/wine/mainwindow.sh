@@ -4,20 +4,20 @@
 # appears with its elliptic shape, a drag on its background moves it, a copy backs up and
 # overwrites the ALIEN slot file and a restore puts the game's file back.
 #
-#   tests/wine/mainwindow.sh PROGRAM_DIR SCREENSHOT_DIR
+#   tests/wine/mainwindow.sh PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
 # PROGRAM_DIR holds torvex.exe with its libraries as the windows preset lays them out. The
-# screenshots of each step go to SCREENSHOT_DIR.
+# screenshots of each step go to SCREENSHOT_DIR. LEVEL_FILES_EXE is the build's
+# torvex_level_files.exe, which prints the names of the catalogue's files.
 set -eu
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE" >&2
   exit 2
 fi
 program_dir=$(cd "$1" && pwd)
 shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-catalogue="$here/../../src/levels/LevelCatalogue.cpp"
+level_files=$3
 
 for tool in wine wineserver Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null 2>&1 || {
@@ -80,7 +80,9 @@ wineserver -w
 game="$WINEPREFIX/drive_c/Games/AVP"
 mkdir -p "$game/AvP_Rifs"
 : >"$game/avp.exe"
-grep -o '"[^"]*\.rif"' "$catalogue" | tr -d '"' | sort -u | while read -r name; do
+wine "$level_files" >"$work/level-files" 2>"$work/level-files.log" && [ -s "$work/level-files" ] ||
+  fail "$level_files printed no file names: $(tail -n 5 "$work/level-files.log")"
+tr -d '\r' <"$work/level-files" | while read -r name; do
   printf '%s' "$name" >"$game/AvP_Rifs/$name"
 done
 wine reg add 'HKLM\Software\Fox Interactive\Aliens versus Predator' /v Path /t REG_SZ \

@@ -3,6 +3,7 @@
 # `wine reg add` has put the keys that the registry case of tst_platform_os reads: a different
 # value in the 32-bit and the 64-bit view. The prefix goes afterwards.
 # Usage: with-wine-prefix.sh COMMAND [ARGUMENT...]
+#        with-wine-prefix.sh --wine PROGRAM.exe [ARGUMENT...]   (runs it under the Wine found here)
 set -eu
 if [ -x /usr/lib/wine/wine64 ]; then
     wine=/usr/lib/wine/wine64
@@ -35,4 +36,8 @@ key='HKLM\Software\Torvex Test'
 # Wine writes system.reg when its server ends.
 "$wineserver" -w
 
+if [ "${1:-}" = --wine ]; then
+    shift
+    set -- "$wine" "$@"
+fi
 TORVEX_TEST_REGISTRY=1 "$@"
