@@ -177,6 +177,12 @@ Tmainform::Tmainform(Services services, QWidget* parent)
     buildControls();
     buildMenus();
     FormCreate();
+    // Centred before the window exists on the X server, so that it is made in its place. Moved
+    // later, Qt learns the new place from an event it may read only after a window manager has
+    // put the window in a frame still at the screen's corner; it then took the corner for the
+    // window's place, and menus opened at the pointer and boxes centred on the window went
+    // astray.
+    centreOnScreen(*this);
     // The task bar and window switchers show the application's title; the designed caption
     // stays unseen, as on a borderless window it should.
     winId();
@@ -625,7 +631,6 @@ void Tmainform::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
-        centreOnScreen(*this);
         // Unpacked before the window has its drawing surface, so that the packed picture's
         // unpacked copy is gone again by the time the surface is made.
         bgimg->picture();
