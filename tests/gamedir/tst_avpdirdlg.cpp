@@ -105,6 +105,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void okAtDriveRoot();
+    void reachesTheGameThroughDotFolders();
     void okWhenTheFileCannotBeWritten();
     void okWhenTheWriteFailsMidway();
     void preset_data();
@@ -309,6 +310,39 @@ void AvpDirDlgTest::okAtDriveRoot() {
     QCOMPARE(str(GameDir), QString("D:\\"));
     QCOMPARE(str(LevelDir), QString("D:\\avp_rifs"));
     QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("D:\\\r\n"));
+}
+
+void AvpDirDlgTest::reachesTheGameThroughDotFolders() {
+    // Steam's default library on Linux, ~/.local/share/Steam, seen through the Z: drive by a
+    // player whose prefix tells nothing about the game.
+    Setup setup;
+    const QString library = "zroot/home/player/.local/share/Steam/steamapps/common/AvP";
+    setup.prefix.write(library + "/AvP.exe", "");
+    setup.prefix.mkdir("zroot/home/player/.cache");
+    setup.prefix.mkdir("zroot/home/player/Games");
+    QFile::link("../zroot", setup.prefix.path("dosdevices/z:"));
+    setup.dialog->DirectoryListBox1->setDirectory("Z:\\");
+    QString folder = "Z:\\";
+    for (const char* name :
+         {"home", "player", ".local", "share", "Steam", "steamapps", "common", "AvP"}) {
+        folder += (folder.endsWith('\\') ? "" : "\\") + QString(name);
+        setup.open(folder);
+        QCOMPARE(setup.directory(), folder);
+    }
+    // The dot-folders are listed in the list's own order, ahead of the names with letters.
+    setup.open("Z:\\home\\player");
+    DirectoryListBox* list = setup.dialog->DirectoryListBox1;
+    QStringList below;
+    for (int row = list->currentRow() + 1; row < list->count(); ++row)
+        below << list->item(row)->text().trimmed();
+    QCOMPARE(below, QStringList({".cache", ".local", "Games"}));
+
+    setup.dialog->DirectoryListBox1->setDirectory(folder.toStdString());
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), folder + "\\");
+    QCOMPARE(setup.prefix.read(ConfigFile), (folder + "\\\r\n").toLocal8Bit());
 }
 
 void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
