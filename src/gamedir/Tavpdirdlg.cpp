@@ -92,7 +92,7 @@ void Tavpdirdlg::DirectoryListBox1Change() {
 void Tavpdirdlg::presetFromGameDir() {
     if (GameDir.empty())
         return;
-    olddir->setText(QString::fromLocal8Bit(GameDir.c_str()));
+    olddir->setText(QString::fromUtf8(GameDir.c_str()));
     DirectoryListBox1->setDirectory(GameDir);
     if (FileListBox1->count() > 0)
         FileListBox1->setCurrentRow(0);
@@ -107,7 +107,7 @@ void Tavpdirdlg::Button1Click() {
     std::string path = FileListBox1->directory();
     if (path.empty() || path.back() != '\\')
         path += '\\';
-    path += FileListBox1->item(selected)->text().toLocal8Bit().toStdString();
+    path += FileListBox1->item(selected)->text().toUtf8().toStdString();
     const std::string folder = path.substr(0, path.rfind('\\') + 1);
 
     platform::writeFile(ConfigFileName, folder + "\r\n");

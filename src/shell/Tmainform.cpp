@@ -164,7 +164,7 @@ Tmainform::~Tmainform() {
 
 std::string Tmainform::programDirectory() {
     const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return (folder + QDir::separator()).toLocal8Bit().toStdString();
+    return (folder + QDir::separator()).toUtf8().toStdString();
 }
 
 void Tmainform::buildControls() {
@@ -194,7 +194,7 @@ void Tmainform::buildControls() {
     }
     QStringList captions;
     for (const std::string& caption : LevelCatalogue::playModeCaptions())
-        captions << QString::fromLocal8Bit(caption.c_str());
+        captions << QString::fromUtf8(caption.c_str());
     RadioGroup1->setItems(captions);
     {
         // The stored selection of a new window: no click event.
@@ -422,7 +422,7 @@ void Tmainform::RadioGroup1Click() {
     const int playMode = RadioGroup1->itemIndex();
     levlist->clear();
     for (const std::string& name : LevelCatalogue::levelNames(playMode))
-        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+        levlist->addItem(QString::fromUtf8(name.c_str()));
 }
 
 void Tmainform::MainPopupPopup() {
