@@ -1,4 +1,5 @@
 #include "GameDirSearch.h"
+#include "RememberedGameDir.h"
 
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -59,8 +60,16 @@ void searchGameDir(SearchView& view) {
     // Only line 1 counts, so only line 1 is read: the file is shared with other programs.
     const std::optional<std::string> line =
         platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
-    // An empty file names no directory: the user is asked as if there were none.
+    // An empty file names no directory: the user is asked as if there were none, unless the
+    // dialog's choice was kept for this user when the shared file could not be written.
     if (!line || line->empty()) {
+        if (const auto kept = rememberedGameDir()) {
+            GameDir = *kept;
+            LevelDir = GameDir + "avp_rifs";
+            GameDirFound = true;
+            view.showBackupsOf(LevelDir);
+            return;
+        }
         showMessage("Config File Not Found!!",
                     "Torvex looked for " + platform::displayPath(ConfigFileName) +
                         ".\nChoose the game's folder, the one that holds avp.exe, in the "
