@@ -555,7 +555,8 @@ void Tmainform::SearchView::askForGameDir() {
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isMenuKey(*key)) {
+        m_menuKeyHeard = isMenuKey(*key);
+        if (m_menuKeyHeard) {
             guarded(this, &Tmainform::popUpMainMenu)();
             return true;
         }
@@ -572,15 +573,35 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
         // focus away, the window could not tell that it came from a list.
         return key->key() == Qt::Key_F1;
     }
-    // The keyboard's menu key opens the main menu (above), not the backup list's own.
+    // The keyboard's menu opens the main menu, not the backup list's own.
     if (event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        keyboardContextMenu();
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
+void Tmainform::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    keyboardContextMenu();
+    event->accept();
+}
+
+void Tmainform::keyboardContextMenu() {
+    // Windows announces the menu key twice, as a key press (which opened the menu already) and
+    // then as a keyboard context-menu event; Shift+F10 it announces only as the latter.
+    if (std::exchange(m_menuKeyHeard, false))
+        return;
+    guarded(this, &Tmainform::popUpMainMenu)();
+}
+
 void Tmainform::keyPressEvent(QKeyEvent* event) {
-    if (isMenuKey(*event)) {
+    m_menuKeyHeard = isMenuKey(*event);
+    if (m_menuKeyHeard) {
         guarded(this, &Tmainform::popUpMainMenu)();
         return;
     }

@@ -143,6 +143,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -164,6 +165,7 @@ private:
     void buildMenus();
     void copyBackupNames();
     void setPlayModeMarks(int playMode);
+    void keyboardContextMenu();
 
     Services m_services;
     SearchView m_searchView{*this};
@@ -172,6 +174,7 @@ private:
     std::exception_ptr m_startFolderError; // the start folder could not be read
     bool m_shownBefore = false;
     bool m_dragging = false;
+    bool m_menuKeyHeard = false; // the last key pressed opened the main menu
     QPoint m_dragOffset;
 };
 

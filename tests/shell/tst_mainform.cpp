@@ -22,6 +22,7 @@
 #include "wizard/Twizard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -87,6 +88,8 @@ private slots:
     void help();
     void keys_data();
     void keys();
+    void keyboardContextMenu_data();
+    void keyboardContextMenu();
     void focusedListIsMarked();
     void textControlsUseTheWindowsFont();
     void backgroundIsTheDragHandle_data();
@@ -656,6 +659,57 @@ void TestMainform::keys() {
     QCOMPARE(shown, menus);
     QVERIFY(m_stubs.opened.empty());
     QCOMPARE(form.RadioGroup1->itemIndex(), 0);
+}
+
+// Windows sends the menu key as a key press followed by a keyboard context-menu event, and
+// Shift+F10 as that event alone (its key mapper gives no key press for it): each opens the main
+// menu once, wherever the focus is. `sequence`: K a menu key press, C a keyboard context menu.
+void TestMainform::keyboardContextMenu_data() {
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<int>("menus");
+    const std::pair<const char*, Focus> places[] = {{"level list", Focus::LevelList},
+                                                    {"backup list", Focus::BackupList},
+                                                    {"play modes", Focus::PlayModes}};
+    for (const auto& [name, focus] : places) {
+        QTest::addRow("Shift+F10 on Windows, %s", name) << focus << "C" << 1;
+        QTest::addRow("menu key on Windows, %s", name) << focus << "KC" << 1;
+        QTest::addRow("menu key, then Shift+F10, %s", name) << focus << "KCC" << 2;
+    }
+    QTest::newRow("Shift+F10 twice") << Focus::BackupList << "CC" << 2;
+}
+
+void TestMainform::keyboardContextMenu() {
+    QFETCH(Focus, focus);
+    QFETCH(QString, sequence);
+    QFETCH(int, menus);
+
+    Tmainform& form = makeForm();
+    form.baklist->addItem("temple.bak");
+    form.show();
+    form.move(100, 200);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
+                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
+                                                   : form.RadioGroup1->button(0);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    for (const QChar step : sequence) {
+        if (step == 'K') {
+            QTest::keyPress(form.windowHandle(), Qt::Key_Menu);
+        } else {
+            // As Qt delivers it: to the focus widget, passed on to its parents until taken.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, target->rect().center(),
+                                    target->mapToGlobal(target->rect().center()));
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    QStringList shown;
+    for (const auto& popup : m_stubs.popups)
+        shown << popup.first;
+    QCOMPARE(shown, QStringList(menus, "MainPopup"));
 }
 
 // On the black lists the focus shows as a bright rim, and only on the list that has it.
