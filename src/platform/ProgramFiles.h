@@ -3,8 +3,8 @@
 // tree or another folder of its own: everything beside the executable. Linux installed under a
 // prefix (`bin/torvex` beside `share/torvex/`): shipped files stay read-only in the prefix and
 // the files the program writes go to the user's data folder. Windows, from a folder the user
-// may not write (C:\Program Files\Torvex for a standard user): the same split, with the
-// user's files in %LOCALAPPDATA%\Torvex.
+// may not write (C:\Program Files\Torvex for a standard user) or one that the installer
+// manages: the same split, with the user's files in %LOCALAPPDATA%\Torvex.
 
 #include <string>
 
@@ -15,6 +15,9 @@ struct ProgramFiles {
     std::string writable; // skins/ and currentskin.cfg; host path, trailing separator
     bool installed = false;
 };
+
+// The installer's uninstaller, beside the program in a folder that the installer manages.
+inline constexpr const char* InstallerMark = "Uninstall.exe";
 
 // The layout for an executable in `executableDir` (host path). Linux: `dataHome` is
 // $XDG_DATA_HOME and `home` is $HOME; either may be empty. Windows: `dataHome` is the user's

@@ -1,4 +1,5 @@
 #include "platform/ProgramFiles.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/win32/Utf16.h"
 
@@ -45,7 +46,11 @@ std::string localAppData() {
 ProgramFiles programFilesFor(const std::string& executableDir, const std::string& dataHome,
                              const std::string&) {
     const std::string beside = withSeparator(executableDir);
-    if (dataHome.empty() || canWriteIn(beside))
+    // A folder the installer manages (its uninstaller lies beside the program) is the
+    // installer's to replace or remove: the player's skins do not belong there even where the
+    // folder can be written, as it can in the user's own programs folder.
+    const bool managed = fileExists(beside + InstallerMark);
+    if (dataHome.empty() || (!managed && canWriteIn(beside)))
         return {beside, beside, false};
     return {beside, withSeparator(dataHome) + "Torvex\\", true};
 }

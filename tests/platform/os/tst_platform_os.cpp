@@ -342,8 +342,8 @@ TEST_CASE("the registry is read in the 32-bit view") {
 
 #ifdef _WIN32
 // A portable folder keeps everything beside the executable; from a folder this user cannot
-// write (here one that cannot be written because it is not there), the files the program
-// writes move to the user's own data folder while the shipped ones stay.
+// write (here one that cannot be written because it is not there) or one an installer manages,
+// the files the program writes move to the user's own data folder while the shipped ones stay.
 TEST_CASE("the program's writable files stay beside it only where it may write") {
     Folder folder;
     const std::string beside = folder.path("");
@@ -354,6 +354,13 @@ TEST_CASE("the program's writable files stay beside it only where it may write")
     CHECK(locked.writable == "C:\\Users\\ann\\Local\\Torvex\\");
     CHECK(locked.installed);
     CHECK_FALSE(programFilesFor(folder.path("gone"), "", {}).installed);
+    // A folder the installer manages leaves the player's files to the user's data folder,
+    // which outlives the program's folder.
+    folder.put("Uninstall.exe", "");
+    const ProgramFiles managed = programFilesFor(beside, "C:\\Users\\ann\\Local", {});
+    CHECK(managed.shipped == beside);
+    CHECK(managed.writable == "C:\\Users\\ann\\Local\\Torvex\\");
+    CHECK(managed.installed);
     const std::string settings = userSettingsFolder();
     CHECK(settings.size() > 8);
     CHECK(settings.substr(settings.size() - 8) == "\\Torvex\\");
