@@ -555,9 +555,8 @@ void Tmainform::SearchView::askForGameDir() {
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        m_menuKeyHeard = isMenuKey(*key);
-        if (m_menuKeyHeard) {
-            guarded(this, &Tmainform::popUpMainMenu)();
+        if (isMenuKey(*key)) {
+            menuFromKeyboard(true);
             return true;
         }
         if (isEnterKey(*key) && watched == levlist) {
@@ -576,7 +575,7 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     // The keyboard's menu opens the main menu, not the backup list's own.
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        keyboardContextMenu();
+        menuFromKeyboard(false);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -587,22 +586,33 @@ void Tmainform::contextMenuEvent(QContextMenuEvent* event) {
         QWidget::contextMenuEvent(event);
         return;
     }
-    keyboardContextMenu();
+    menuFromKeyboard(false);
     event->accept();
 }
 
-void Tmainform::keyboardContextMenu() {
-    // Windows announces the menu key twice, as a key press (which opened the menu already) and
-    // then as a keyboard context-menu event; Shift+F10 it announces only as the latter.
-    if (std::exchange(m_menuKeyHeard, false))
+void Tmainform::menuFromKeyboard(bool byKeyPress) {
+    // One stroke of the menu key arrives twice, as a key press and as a keyboard context-menu
+    // request: X11 sends the request first, Windows after. Shift+F10 is a key press on X11 and
+    // a request alone on Windows, whose key mapper gives no key press for it. The second of a
+    // pair, arriving while the menu is open or at once after it, is the same stroke.
+    constexpr qint64 PairedWithinMs = 500;
+    if (m_keyboardMenuOpen)
         return;
+    if (m_keyboardMenuEnded.isValid() && byKeyPress != m_keyboardMenuByKeyPress &&
+        m_keyboardMenuEnded.elapsed() < PairedWithinMs) {
+        m_keyboardMenuEnded.invalidate();
+        return;
+    }
+    m_keyboardMenuOpen = true;
     guarded(this, &Tmainform::popUpMainMenu)();
+    m_keyboardMenuOpen = false;
+    m_keyboardMenuByKeyPress = byKeyPress;
+    m_keyboardMenuEnded.start();
 }
 
 void Tmainform::keyPressEvent(QKeyEvent* event) {
-    m_menuKeyHeard = isMenuKey(*event);
-    if (m_menuKeyHeard) {
-        guarded(this, &Tmainform::popUpMainMenu)();
+    if (isMenuKey(*event)) {
+        menuFromKeyboard(true);
         return;
     }
     // Keys that a child let through have been heard by the child's filter already, or belong

@@ -5,6 +5,7 @@
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelSwap.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 
@@ -165,7 +166,7 @@ private:
     void buildMenus();
     void copyBackupNames();
     void setPlayModeMarks(int playMode);
-    void keyboardContextMenu();
+    void menuFromKeyboard(bool byKeyPress);
 
     Services m_services;
     SearchView m_searchView{*this};
@@ -174,7 +175,10 @@ private:
     std::exception_ptr m_startFolderError; // the start folder could not be read
     bool m_shownBefore = false;
     bool m_dragging = false;
-    bool m_menuKeyHeard = false; // the last key pressed opened the main menu
+    // The last opening of the main menu from the keyboard: when it ended and how it was asked.
+    QElapsedTimer m_keyboardMenuEnded;
+    bool m_keyboardMenuByKeyPress = false;
+    bool m_keyboardMenuOpen = false;
     QPoint m_dragOffset;
 };
 

@@ -661,9 +661,11 @@ void TestMainform::keys() {
     QCOMPARE(form.RadioGroup1->itemIndex(), 0);
 }
 
-// Windows sends the menu key as a key press followed by a keyboard context-menu event, and
-// Shift+F10 as that event alone (its key mapper gives no key press for it): each opens the main
-// menu once, wherever the focus is. `sequence`: K a menu key press, C a keyboard context menu.
+// Windows sends the menu key as a key press followed by a keyboard context-menu event, X11 as
+// the event followed by the key press, and Windows sends Shift+F10 as the event alone (its key
+// mapper gives no key press for it): each stroke opens the main menu once, wherever the focus
+// is. `sequence`: K a menu key press, C a keyboard context menu, each stroke at once after the
+// last.
 void TestMainform::keyboardContextMenu_data() {
     QTest::addColumn<Focus>("focus");
     QTest::addColumn<QString>("sequence");
@@ -674,9 +676,12 @@ void TestMainform::keyboardContextMenu_data() {
     for (const auto& [name, focus] : places) {
         QTest::addRow("Shift+F10 on Windows, %s", name) << focus << "C" << 1;
         QTest::addRow("menu key on Windows, %s", name) << focus << "KC" << 1;
+        QTest::addRow("menu key on X11, %s", name) << focus << "CK" << 1;
         QTest::addRow("menu key, then Shift+F10, %s", name) << focus << "KCC" << 2;
     }
-    QTest::newRow("Shift+F10 twice") << Focus::BackupList << "CC" << 2;
+    QTest::newRow("Shift+F10 twice on Windows") << Focus::BackupList << "CC" << 2;
+    QTest::newRow("menu key twice on Windows") << Focus::LevelList << "KCKC" << 2;
+    QTest::newRow("menu key twice on X11") << Focus::PlayModes << "CKCK" << 2;
 }
 
 void TestMainform::keyboardContextMenu() {
