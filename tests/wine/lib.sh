@@ -109,11 +109,14 @@ window_of_size() {
   done
   return 1
 }
-# A message box: a visible window besides the main window, taller than a tooltip and smaller
-# than the screen (which some X servers list as a window of its own).
+# A message box: a visible window besides the main window, a `dialog` the box belongs to and
+# the splash, taller than a tooltip and smaller than the screen (which some X servers list as a
+# window of its own).
+dialog=""
 message_box() {
   for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    [ "$id" = "$main" ] && continue
+    [ "$id" = "$main" ] || [ "$id" = "$dialog" ] && continue
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = splash ] && continue
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
     if [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -lt 600 ]; then
       echo "$id"

@@ -50,7 +50,7 @@ data="$appdata/Torvex"
 [ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] && [ -f "$data/currentskin.cfg" ] ||
   fail "the skins are not in the user's data folder"
 skin_file="$data/currentskin.cfg"
-choose_skin_by_keyboard thermal
+choose_skin_by_keyboard hive
 quit_program
 
 step "starting without the game's key: the game directory dialog"
@@ -58,10 +58,8 @@ $as_user wine reg delete 'HKLM\Software\Fox Interactive\Aliens versus Predator' 
   fail "reg delete failed"
 start_program "$program"
 main=""
-sleep 5 # the splash grows for 3.6 s before the search's first message
 answer_box 10-no-registry TORVEX
 answer_box 11-no-config TORVEX
-dialog=""
 found_dialog() { dialog=$(xdotool search --onlyvisible --name '^Enter Your Avp Directory$' 2>/dev/null | head -n 1) && [ -n "$dialog" ]; }
 wait_for 30 found_dialog || fail "the game directory dialog did not come"
 sleep 1
@@ -75,11 +73,12 @@ for key in Home Down Return Down Return; do
   sleep 0.7
 done
 import -window root "$shots/12-dialog.png"
-xdotool key shift+Tab Down
+xdotool key shift+Tab space
 sleep 0.5
 import -window root "$shots/13-avp-exe.png"
 xdotool key alt+o
 answer_box 14-kept-for-this-user TORVEX
+dialog=""
 wait_for_main
 no_box_with_main 2
 first_line_is "$data/gamedir.cfg" 'C:\Games\AvP\' || fail "the choice was not kept for this user"
@@ -89,7 +88,6 @@ quit_program
 step "the next start finds the folder kept for this user"
 start_program "$program"
 main=""
-sleep 5
 answer_box 15-no-registry-again TORVEX
 wait_for_main
 no_box_with_main 2
