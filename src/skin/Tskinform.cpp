@@ -29,7 +29,7 @@ Tskinform* skinform = nullptr;
 namespace {
 
 QString text(const std::string& bytes) {
-    return QString::fromLocal8Bit(bytes.c_str(), qsizetype(bytes.size()));
+    return QString::fromUtf8(bytes.c_str(), qsizetype(bytes.size()));
 }
 
 QListWidgetItem* addRow(QListWidget* list, const QString& row, int height) {
