@@ -18,5 +18,7 @@ cmake --build --preset windows
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j2
-# The Windows program under Wine, through its real main window.
+# The Windows downloads (zip and installer), then the Windows program under Wine through its
+# real windows: from its folder, as a standard user, and installed and uninstalled.
+cpack --preset windows
 ctest --preset windows

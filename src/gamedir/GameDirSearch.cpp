@@ -1,4 +1,5 @@
 #include "GameDirSearch.h"
+#include "RememberedGameDir.h"
 
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -91,14 +92,25 @@ void searchGameDir(SearchView& view) {
         view.showBackupsOf(LevelDir);
         return;
     }
-    // Read before the registry's box, so that the box can say what comes next.
+    // Read before the registry's box, so that the box can say what comes next. A folder kept
+    // for this user when the shared file could not be written comes after the file.
     std::string configProblem;
     const std::optional<std::string> line = configuredGameDir(configProblem);
+    const std::optional<std::string> kept = line ? std::nullopt : rememberedGameDir();
+    std::string next;
+    if (line)
+        next = "The game's folder is taken from " + platform::displayPath(ConfigFileName) + ".";
+    else if (kept)
+        next = "The game's folder chosen earlier in the dialog is used: " + *kept + ".";
     showMessage("Avp Path Registry Entry Not Found!!!!!",
-                joinLines({registryProblem, platform::winePrefixReport(),
-                           line ? "The game's folder is taken from " +
-                                      platform::displayPath(ConfigFileName) + "."
-                                : std::string()}));
+                joinLines({registryProblem, platform::winePrefixReport(), next}));
+    if (kept) {
+        GameDir = *kept;
+        LevelDir = GameDir + "avp_rifs";
+        GameDirFound = true;
+        view.showBackupsOf(LevelDir);
+        return;
+    }
     if (!line) {
         showMessage(
             "Config File Not Found!!",

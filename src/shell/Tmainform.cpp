@@ -49,8 +49,35 @@ constexpr int ClientHeight = 393;
 constexpr int MenuOffsetX = 320;
 constexpr int MenuOffsetY = 50;
 
+// A list whose arrow keys select the entry they move to, also where there is nowhere to move:
+// focus that arrives by Tab marks an entry without selecting it, and Down on a list of one
+// would otherwise leave that entry looking chosen to Enter's action but not selected.
+class KeyboardList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
+                if (QListWidgetItem* item = currentItem(); item != nullptr && !item->isSelected())
+                    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
-    auto* list = new QListWidget(parent);
+    auto* list = new KeyboardList(parent);
     list->setObjectName(name);
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,6 +177,12 @@ Tmainform::Tmainform(Services services, QWidget* parent)
     buildControls();
     buildMenus();
     FormCreate();
+    // Centred before the window exists on the X server, so that it is made in its place. Moved
+    // later, Qt learns the new place from an event it may read only after a window manager has
+    // put the window in a frame still at the screen's corner; it then took the corner for the
+    // window's place, and menus opened at the pointer and boxes centred on the window went
+    // astray.
+    centreOnScreen(*this);
     // The task bar and window switchers show the application's title; the designed caption
     // stays unseen, as on a borderless window it should.
     winId();
@@ -164,7 +197,7 @@ Tmainform::~Tmainform() {
 
 std::string Tmainform::programDirectory() {
     const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return (folder + QDir::separator()).toLocal8Bit().toStdString();
+    return (folder + QDir::separator()).toUtf8().toStdString();
 }
 
 void Tmainform::buildControls() {
@@ -194,7 +227,7 @@ void Tmainform::buildControls() {
     }
     QStringList captions;
     for (const std::string& caption : LevelCatalogue::playModeCaptions())
-        captions << QString::fromLocal8Bit(caption.c_str());
+        captions << QString::fromUtf8(caption.c_str());
     RadioGroup1->setItems(captions);
     {
         // The stored selection of a new window: no click event.
@@ -428,7 +461,7 @@ void Tmainform::RadioGroup1Click() {
     const int playMode = RadioGroup1->itemIndex();
     levlist->clear();
     for (const std::string& name : LevelCatalogue::levelNames(playMode))
-        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+        levlist->addItem(QString::fromUtf8(name.c_str()));
 }
 
 void Tmainform::MainPopupPopup() {
@@ -562,7 +595,7 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isMenuKey(*key)) {
-            guarded(this, &Tmainform::popUpMainMenu)();
+            menuFromKeyboard(true);
             return true;
         }
         if (isEnterKey(*key) && watched == levlist) {
@@ -578,16 +611,47 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
         // focus away, the window could not tell that it came from a list.
         return key->key() == Qt::Key_F1;
     }
-    // The keyboard's menu key opens the main menu (above), not the backup list's own.
+    // The keyboard's menu opens the main menu, not the backup list's own.
     if (event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        menuFromKeyboard(false);
         return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tmainform::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    menuFromKeyboard(false);
+    event->accept();
+}
+
+void Tmainform::menuFromKeyboard(bool byKeyPress) {
+    // One stroke of the menu key arrives twice, as a key press and as a keyboard context-menu
+    // request: X11 sends the request first, Windows after. Shift+F10 is a key press on X11 and
+    // a request alone on Windows, whose key mapper gives no key press for it. The second of a
+    // pair, arriving while the menu is open or at once after it, is the same stroke.
+    constexpr qint64 PairedWithinMs = 500;
+    if (m_keyboardMenuOpen)
+        return;
+    if (m_keyboardMenuEnded.isValid() && byKeyPress != m_keyboardMenuByKeyPress &&
+        m_keyboardMenuEnded.elapsed() < PairedWithinMs) {
+        m_keyboardMenuEnded.invalidate();
+        return;
+    }
+    m_keyboardMenuOpen = true;
+    guarded(this, &Tmainform::popUpMainMenu)();
+    m_keyboardMenuOpen = false;
+    m_keyboardMenuByKeyPress = byKeyPress;
+    m_keyboardMenuEnded.start();
 }
 
 void Tmainform::keyPressEvent(QKeyEvent* event) {
     if (isMenuKey(*event)) {
-        guarded(this, &Tmainform::popUpMainMenu)();
+        menuFromKeyboard(true);
         return;
     }
     // Keys that a child let through have been heard by the child's filter already, or belong
@@ -604,7 +668,6 @@ void Tmainform::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
-        centreOnScreen(*this);
         // Unpacked before the window has its drawing surface, so that the packed picture's
         // unpacked copy is gone again by the time the surface is made.
         bgimg->picture();

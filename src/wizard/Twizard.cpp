@@ -210,6 +210,9 @@ void Twizard::buildControls() {
     nextpressed = makeImage(this, "nextpressed", {355, 270}, ":/pictures/wizard_next_pressed.bmp");
     cancelpressed =
         makeImage(this, "cancelpressed", {451, 270}, ":/pictures/wizard_cancel_pressed.bmp");
+    // The three buttons the wizard is driven by are pictures; the keyboard reaches them too.
+    for (PictureBox* button : {prevun, nextun, cancelunpressed})
+        button->setKeyboardButton(true);
     for (PictureBox* pressed : {prevpressed, nextpressed, cancelpressed}) {
         // Only the up images take the mouse; the pressed ones lie behind the background.
         pressed->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -253,7 +256,7 @@ void Twizard::layOutTexts() {
 }
 
 void Twizard::setLabelText(QLabel* label, const std::string& text) {
-    label->setText(QString::fromLocal8Bit(text.c_str()));
+    label->setText(QString::fromUtf8(text.c_str()));
     if (m_textsLaidOut)
         label->adjustSize();
 }
@@ -374,7 +377,7 @@ int Twizard::speciesIndex() const {
 void Twizard::setLevels(const std::vector<std::string>& names) {
     levlist->clear();
     for (const std::string& name : names)
-        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+        levlist->addItem(QString::fromUtf8(name.c_str()));
     if (levlist->count() > 0)
         levlist->setCurrentRow(0);
 }
@@ -386,7 +389,7 @@ int Twizard::selectedLevel() const {
 
 std::string Twizard::levelName(int row) const {
     const QListWidgetItem* item = levlist->item(row);
-    return item ? item->text().toLocal8Bit().toStdString() : std::string();
+    return item ? item->text().toUtf8().toStdString() : std::string();
 }
 
 void Twizard::setDoneTexts(const std::string& copystatText, const std::string& levnameText,

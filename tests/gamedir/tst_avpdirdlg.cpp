@@ -105,11 +105,14 @@ private slots:
     void outcomes_data();
     void outcomes();
     void okAtDriveRoot();
+    void reachesTheGameThroughDotFolders();
+    void okWhenTheFileCannotBeWritten_data();
     void okWhenTheFileCannotBeWritten();
     void okWhenTheWriteFailsMidway();
     void preset_data();
     void preset();
     void presetWithoutAnyFolder();
+    void nextSearchFindsWhatOkWrote_data();
     void nextSearchFindsWhatOkWrote();
 };
 
@@ -311,57 +314,117 @@ void AvpDirDlgTest::okAtDriveRoot() {
     QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("D:\\\r\n"));
 }
 
+void AvpDirDlgTest::reachesTheGameThroughDotFolders() {
+    // Steam's default library on Linux, ~/.local/share/Steam, seen through the Z: drive by a
+    // player whose prefix tells nothing about the game.
+    Setup setup;
+    const QString library = "zroot/home/player/.local/share/Steam/steamapps/common/AvP";
+    setup.prefix.write(library + "/AvP.exe", "");
+    setup.prefix.mkdir("zroot/home/player/.cache");
+    setup.prefix.mkdir("zroot/home/player/Games");
+    QFile::link("../zroot", setup.prefix.path("dosdevices/z:"));
+    setup.dialog->DirectoryListBox1->setDirectory("Z:\\");
+    QString folder = "Z:\\";
+    for (const char* name :
+         {"home", "player", ".local", "share", "Steam", "steamapps", "common", "AvP"}) {
+        folder += (folder.endsWith('\\') ? "" : "\\") + QString(name);
+        setup.open(folder);
+        QCOMPARE(setup.directory(), folder);
+    }
+    // The dot-folders are listed in the list's own order, ahead of the names with letters.
+    setup.open("Z:\\home\\player");
+    DirectoryListBox* list = setup.dialog->DirectoryListBox1;
+    QStringList below;
+    for (int row = list->currentRow() + 1; row < list->count(); ++row)
+        below << list->item(row)->text().trimmed();
+    QCOMPARE(below, QStringList({".cache", ".local", "Games"}));
+
+    setup.dialog->DirectoryListBox1->setDirectory(folder.toStdString());
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), folder + "\\");
+    QCOMPARE(setup.prefix.read(ConfigFile), (folder + "\\\r\n").toLocal8Bit());
+}
+
+// A standard user may not write the Windows folder: the choice is used all the same, kept for
+// this user, and the player is told what could not be written, why, and where it is kept.
+void AvpDirDlgTest::okWhenTheFileCannotBeWritten_data() {
+    QTest::addColumn<bool>("userFileWritable");
+    QTest::newRow("kept for this user") << true;
+    QTest::newRow("this user's file cannot be written either") << false;
+}
+
 void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
+    QFETCH(bool, userFileWritable);
     Setup setup;
     GameDir = "E:\\Old\\";
     LevelDir = "E:\\Old\\avp_rifs";
     ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
+    if (!userFileWritable) // the settings folder's place is taken by a file
+        setup.prefix.write("config/torvex", "");
     setup.chooseGame();
     setup.dialog->show();
-    std::string reason;
-    try {
-        setup.dialog->Button1Click();
-        QFAIL("OK wrote a file into a missing folder");
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    // Pressed by the user, the same failure is reported and the dialog stays open.
+
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::ErrorReport, reason + ".");
+    boxes.expect(BoxKind::Plain, userFileWritable
+                                     ? "The game's folder is kept for this user only"
+                                     : "The game's folder is used until Torvex ends");
     setup.dialog->Button1->click();
     QVERIFY(boxes.allAnswered());
-    QVERIFY(setup.dialog->isVisible());
-    QCOMPARE(str(GameDir), QString("E:\\Old\\"));
-    QCOMPARE(str(LevelDir), QString("E:\\Old\\avp_rifs"));
-    QVERIFY(setup.refreshed.isEmpty());
+    const QString detail = str(boxes.shown().at(0).detail);
+    QVERIFY2(detail.startsWith("Cannot write the file C:\\no such folder\\Morvaneutil.cfg"
+                               " (") &&
+                 detail.contains(": No such file or directory."),
+             qPrintable(detail));
+    const QString userFile = setup.prefix.path("config/torvex/gamedir.cfg");
+    QCOMPARE(detail.contains(userFile), userFileWritable);
+
+    QVERIFY(!setup.dialog->isVisible());
+    QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
+    QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
+    QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     QVERIFY(!setup.prefix.exists("drive_c/no such folder"));
+    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg"),
+             userFileWritable ? "C:\\Games\\AvP\\\r\n" + setup.prefix.path("").toUtf8() + "\r\n"
+                              : QByteArray("<missing>"));
 }
 
-// Whichever step of the replace fails, the file is wholly old or wholly new, and nothing else
-// changes.
+// Whichever step of the replace fails, the file is wholly old or wholly new; a failure leaves
+// the choice kept for this user instead.
 void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
     Setup setup;
     const QByteArray before = "E:\\Old\\\r\nsecond line\r\n";
     setup.prefix.write(ConfigFile, before);
-    GameDir = "E:\\Old\\";
     setup.chooseGame();
-    setup.dialog->show();
     for (long step = 1;; ++step) {
-        platform::ScopedFault fault(step, EIO);
-        try {
-            setup.dialog->Button1Click();
-        } catch (const platform::SystemError&) {
+        GameDir = "E:\\Old\\";
+        setup.refreshed.clear();
+        setup.dialog->show();
+        test::ScriptedMessages boxes;
+        // Shown only when the step failed.
+        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
+        boxes.onShow = [&](const MessageBox&) {
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
             QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
             QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
                      QStringList{"Morvaneutil.cfg"});
-            QCOMPARE(str(GameDir), QString("E:\\Old\\"));
-            QVERIFY(setup.refreshed.isEmpty());
-            QVERIFY(setup.dialog->isVisible());
-            continue;
+        };
+        {
+            platform::ScopedFault fault(step, EIO);
+            setup.dialog->Button1Click();
+            if (!boxes.shown().empty()) {
+                QCOMPARE(boxes.shown().size(), std::size_t(1));
+                QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
+                         QByteArray("C:\\Games\\AvP\\\r\n/"));
+                QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
+                QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
+                QVERIFY(!setup.dialog->isVisible());
+                continue;
+            }
+            QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
         }
-        QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
         QVERIFY(step > 1);
         break;
     }
@@ -424,8 +487,16 @@ void AvpDirDlgTest::presetWithoutAnyFolder() {
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 }
 
-// The first search ends in the dialog; OK there writes the file that the next search finds.
+// The first search ends in the dialog; OK there writes the file that the next search finds,
+// the shared one or, where that cannot be written, this user's own.
+void AvpDirDlgTest::nextSearchFindsWhatOkWrote_data() {
+    QTest::addColumn<bool>("sharedWritable");
+    QTest::newRow("shared file") << true;
+    QTest::newRow("kept for this user") << false;
+}
+
 void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
+    QFETCH(bool, sharedWritable);
     Setup setup;
     class DialogView : public gamedir::SearchView {
     public:
@@ -435,6 +506,8 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
         }
         void askForGameDir() override {
             QTimer::singleShot(0, m_setup.dialog.get(), [this] {
+                if (!sharedWritable)
+                    ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
                 m_setup.chooseGame();
                 m_setup.dialog->Button1->click();
                 // Never hang the run when OK did not close it.
@@ -447,14 +520,18 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
         }
 
         bool stillOpen = false;
+        bool sharedWritable = true;
 
     private:
         Setup& m_setup;
     } view(setup);
+    view.sharedWritable = sharedWritable;
 
     test::ScriptedMessages boxes;
     boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
     boxes.expect(BoxKind::Plain, "Config File Not Found!!");
+    if (!sharedWritable)
+        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
     gamedir::searchGameDir(view);
     QVERIFY(!view.stillOpen);
     QVERIFY(!GameDirFound);
@@ -466,6 +543,7 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QVERIFY(GameDirFound);
     QCOMPARE(setup.refreshed,
              QStringList({"C:\\Games\\AvP\\avp_rifs", "search: C:\\Games\\AvP\\avp_rifs"}));
+    QCOMPARE(setup.prefix.exists(ConfigFile), sharedWritable);
 }
 
 QTEST_MAIN(AvpDirDlgTest)

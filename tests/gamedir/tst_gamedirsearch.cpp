@@ -62,6 +62,8 @@ private slots:
     void routes_data();
     void routes();
     void searchesOnlyUntilFound();
+    void keptForThisUser_data();
+    void keptForThisUser();
     void levelDirThatCannotBeListed();
     void failedRouteGoesOnToTheNext_data();
     void failedRouteGoesOnToTheNext();
@@ -194,6 +196,45 @@ void GameDirSearchTest::searchesOnlyUntilFound() {
     QCOMPARE(boxes.shown().size(), std::size_t(3));
     QCOMPARE(view.refreshed.size(), 1);
     QCOMPARE(str(LevelDir), QString("C:\\Picked\\avp_rifs"));
+}
+
+// What the dialog kept for this user when the shared file could not be written is found after
+// the routes of the search, and only while it belongs to this prefix and still exists.
+void GameDirSearchTest::keptForThisUser_data() {
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("keptPrefix"); // "*": the test's own prefix
+    QTest::addColumn<QString>("levelDir");   // empty: the user is asked
+    QTest::newRow("kept, no shared file") << QByteArray() << "*" << "C:\\Kept\\avp_rifs";
+    QTest::newRow("kept, empty shared file") << QByteArray("") << "*" << "C:\\Kept\\avp_rifs";
+    QTest::newRow("the shared file comes first")
+        << QByteArray("C:\\Shared\\\r\n") << "*" << "C:\\Shared\\avp_rifs";
+    QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx" << "";
+    QTest::newRow("kept folder gone") << QByteArray() << "gone" << "";
+}
+
+void GameDirSearchTest::keptForThisUser() {
+    QFETCH(QByteArray, config);
+    QFETCH(QString, keptPrefix);
+    QFETCH(QString, levelDir);
+    test::GamePrefix prefix;
+    if (!config.isNull())
+        prefix.write(ConfigFile, config);
+    if (keptPrefix != "gone")
+        prefix.mkdir("drive_c/Kept");
+    const QString owner = keptPrefix == "/other/pfx" ? keptPrefix : prefix.path("");
+    prefix.write("config/torvex/gamedir.cfg", "C:\\Kept\\\r\n" + owner.toUtf8() + "\r\n");
+
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    if (levelDir.isEmpty())
+        boxes.expect(BoxKind::Plain, NoConfig);
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(LevelDir), levelDir);
+    QCOMPARE(GameDirFound, !levelDir.isEmpty());
+    QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
+    QCOMPARE(view.refreshed, levelDir.isEmpty() ? QStringList() : QStringList{levelDir});
 }
 
 void GameDirSearchTest::levelDirThatCannotBeListed() {

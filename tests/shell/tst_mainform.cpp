@@ -22,6 +22,7 @@
 #include "wizard/Twizard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -87,6 +88,10 @@ private slots:
     void help();
     void keys_data();
     void keys();
+    void arrowKeysSelectWhatTheFocusShows_data();
+    void arrowKeysSelectWhatTheFocusShows();
+    void keyboardContextMenu_data();
+    void keyboardContextMenu();
     void focusedListIsMarked();
     void textControlsUseTheWindowsFont();
     void backgroundIsTheDragHandle_data();
@@ -650,6 +655,108 @@ void TestMainform::keys() {
     QCOMPARE(shown, menus);
     QVERIFY(m_stubs.opened.empty());
     QCOMPARE(form.RadioGroup1->itemIndex(), 0);
+}
+
+// Tab marks an entry of a list without selecting it; an arrow key selects the entry it lands
+// on, also where there is nowhere to move, so Enter acts on the entry the list shows.
+void TestMainform::arrowKeysSelectWhatTheFocusShows_data() {
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("acted"); // the row whose entry Enter's action saw selected; -1: none
+    QTest::newRow("backups: Down on a list of one") << true << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("backups: Up on a list of one") << true << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("backups: End") << true << QList<int>{Qt::Key_End} << 0;
+    QTest::newRow("backups: Tab alone selects nothing") << true << QList<int>{} << -1;
+    QTest::newRow("levels: Up on the first entry") << false << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("levels: Down, Down") << false << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+}
+
+void TestMainform::arrowKeysSelectWhatTheFocusShows() {
+    QFETCH(bool, backups);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, acted);
+
+    QString seen;
+    Tmainform::Services services = m_stubs.services();
+    services.copyLevel = [&](levels::SwapView& view) {
+        seen = QString::fromStdString(view.selectedLevel().value_or("-"));
+    };
+    services.restoreBackup = [&](levels::SwapView& view) {
+        seen = QString::fromStdString(view.selectedBackup().value_or("-"));
+    };
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.baklist->addItem("temple.bak");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QListWidget* list = backups ? form.baklist : form.levlist;
+    // Reached by Tab from the control before it: the focus marks an entry, selecting none.
+    (backups ? static_cast<QWidget*>(form.levlist) : form.RadioGroup1->button(4))->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    for (int key : keys)
+        QTest::keyClick(form.windowHandle(), Qt::Key(key));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    QCOMPARE(seen, acted < 0 ? QString("-") : list->item(acted)->text());
+    if (acted >= 0)
+        QCOMPARE(list->currentRow(), acted);
+// Windows sends the menu key as a key press followed by a keyboard context-menu event, X11 as
+// the event followed by the key press, and Windows sends Shift+F10 as the event alone (its key
+// mapper gives no key press for it): each stroke opens the main menu once, wherever the focus
+// is. `sequence`: K a menu key press, C a keyboard context menu, each stroke at once after the
+// last.
+void TestMainform::keyboardContextMenu_data() {
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<int>("menus");
+    const std::pair<const char*, Focus> places[] = {{"level list", Focus::LevelList},
+                                                    {"backup list", Focus::BackupList},
+                                                    {"play modes", Focus::PlayModes}};
+    for (const auto& [name, focus] : places) {
+        QTest::addRow("Shift+F10 on Windows, %s", name) << focus << "C" << 1;
+        QTest::addRow("menu key on Windows, %s", name) << focus << "KC" << 1;
+        QTest::addRow("menu key on X11, %s", name) << focus << "CK" << 1;
+        QTest::addRow("menu key, then Shift+F10, %s", name) << focus << "KCC" << 2;
+    }
+    QTest::newRow("Shift+F10 twice on Windows") << Focus::BackupList << "CC" << 2;
+    QTest::newRow("menu key twice on Windows") << Focus::LevelList << "KCKC" << 2;
+    QTest::newRow("menu key twice on X11") << Focus::PlayModes << "CKCK" << 2;
+}
+
+void TestMainform::keyboardContextMenu() {
+    QFETCH(Focus, focus);
+    QFETCH(QString, sequence);
+    QFETCH(int, menus);
+
+    Tmainform& form = makeForm();
+    form.baklist->addItem("temple.bak");
+    form.show();
+    form.move(100, 200);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
+                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
+                                                   : form.RadioGroup1->button(0);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    for (const QChar step : sequence) {
+        if (step == 'K') {
+            QTest::keyPress(form.windowHandle(), Qt::Key_Menu);
+        } else {
+            // As Qt delivers it: to the focus widget, passed on to its parents until taken.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, target->rect().center(),
+                                    target->mapToGlobal(target->rect().center()));
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    QStringList shown;
+    for (const auto& popup : m_stubs.popups)
+        shown << popup.first;
+    QCOMPARE(shown, QStringList(menus, "MainPopup"));
 }
 
 // On the black lists the focus shows as a bright rim, and only on the list that has it.

@@ -1,10 +1,10 @@
-// File operations on Windows, through the wide-character API. Program text is in the system's
-// code page, so names are converted with CP_ACP both ways.
+// File operations on Windows, through the wide-character API; names are UTF-8 in the program.
 #include "platform/files.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -27,43 +27,8 @@ bool injected() {
     return false;
 }
 
-std::wstring wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), result.data(), size);
-    return result;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(std::size_t(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), size, nullptr,
-                          nullptr);
-    return result;
-}
-
 std::wstring hostWide(const std::string& path) {
-    return wide(hostPath(path));
-}
-
-std::string systemReason(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string reason =
-        length ? std::string(buffer, length) : "System error " + std::to_string(error);
-    if (buffer)
-        ::LocalFree(buffer);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-        reason.pop_back();
-    return reason;
+    return widen(hostPath(path));
 }
 
 [[noreturn]] void throwLastError() {
@@ -327,6 +292,10 @@ std::vector<std::string> listDirectories(const std::string& folder) {
     return listFolder(folder, [](DWORD attributes, const std::string&) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     });
+}
+
+std::vector<std::string> listFoldersToBrowse(const std::string& folder) {
+    return listDirectories(folder);
 }
 
 namespace {
