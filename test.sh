@@ -11,13 +11,14 @@ tools/build-qt-windows.sh
 # fresh prefix.
 cmake --preset mingw-platform >/dev/null
 cmake --build --preset mingw-platform
-tests/platform/os/with-wine-prefix.sh /usr/lib/wine/wine64 \
-    build/mingw/tests/platform/os/tst_platform_os.exe
+tests/platform/os/with-wine-prefix.sh --wine build/mingw/tests/platform/os/tst_platform_os.exe
 # The whole Windows program.
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 ctest --preset dev -j2
-# The Windows program under Wine, through its real main window.
+# The Windows downloads (zip and installer), then the Windows program under Wine through its
+# real windows: from its folder, as a standard user, and installed and uninstalled.
+cpack --preset windows
 ctest --preset windows

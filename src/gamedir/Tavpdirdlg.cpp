@@ -5,7 +5,10 @@
 #include "core/AppControl.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "gamedir/RememberedGameDir.h"
+#include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
@@ -17,6 +20,26 @@
 namespace torvex {
 
 Tavpdirdlg* avpdirdlg = nullptr;
+
+namespace {
+
+// The shared configuration file could not be written: the folder is kept in this user's own
+// file, and the player is told what could not be written, why, and where the choice is kept.
+void keepForThisUser(const std::string& folder, const std::string& sharedFailure) {
+    try {
+        gamedir::rememberGameDir(folder);
+    } catch (const platform::SystemError& error) {
+        showMessage("The game's folder is used until Torvex ends",
+                    sharedFailure + ".\n" + error.what() + ".");
+        return;
+    }
+    showMessage("The game's folder is kept for this user only",
+                sharedFailure + ".\nTorvex uses " + platform::displayPath(folder) +
+                    " and finds it again at the next start, kept in " +
+                    gamedir::rememberedGameDirFile() + ".");
+}
+
+} // namespace
 
 Tavpdirdlg::Tavpdirdlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -89,11 +112,33 @@ void Tavpdirdlg::DirectoryListBox1Change() {
     DriveComboBox1->setDrive(DirectoryListBox1->drive());
 }
 
+namespace {
+
+// The folder, or the nearest one above it that still exists: a game that was moved or removed
+// must not keep the player from choosing its new place. Empty when not even its drive is there.
+std::string nearestExistingFolder(std::string folder) {
+    while (!folder.empty()) {
+        if (platform::directoryExists(folder))
+            return folder;
+        const std::size_t cut =
+            folder.find_last_of("\\/", folder.size() >= 2 ? folder.size() - 2 : 0);
+        if (cut == std::string::npos || cut + 1 >= folder.size())
+            break;
+        folder.resize(cut + 1); // a root keeps its separator
+    }
+    return {};
+}
+
+} // namespace
+
 void Tavpdirdlg::presetFromGameDir() {
     if (GameDir.empty())
         return;
-    olddir->setText(QString::fromLocal8Bit(GameDir.c_str()));
-    DirectoryListBox1->setDirectory(GameDir);
+    olddir->setText(QString::fromUtf8(GameDir.c_str()));
+    const std::string folder = nearestExistingFolder(GameDir);
+    if (folder.empty())
+        return;
+    DirectoryListBox1->setDirectory(folder);
     if (FileListBox1->count() > 0)
         FileListBox1->setCurrentRow(0);
     Button1->setEnabled(selectedFile() == 0);
@@ -107,12 +152,21 @@ void Tavpdirdlg::Button1Click() {
     std::string path = FileListBox1->directory();
     if (path.empty() || path.back() != '\\')
         path += '\\';
-    path += FileListBox1->item(selected)->text().toLocal8Bit().toStdString();
+    path += FileListBox1->item(selected)->text().toUtf8().toStdString();
     const std::string folder = path.substr(0, path.rfind('\\') + 1);
 
-    platform::writeFile(ConfigFileName, folder + "\r\n");
+    std::string sharedFailure;
+    try {
+        platform::writeFile(ConfigFileName, folder + "\r\n");
+    } catch (const platform::SystemError& error) {
+        // A standard user may not write the Windows folder: the choice still counts, and is
+        // kept for this user instead.
+        sharedFailure = error.what();
+    }
     GameDir = folder;
     LevelDir = GameDir + "avp_rifs";
+    if (!sharedFailure.empty())
+        keepForThisUser(folder, sharedFailure);
     if (showBackupsOf)
         showBackupsOf(LevelDir);
     close();

@@ -15,7 +15,7 @@ void MainformForWizard::setPlayMode(int playMode) {
 std::vector<std::string> MainformForWizard::levelNames() const {
     std::vector<std::string> names;
     for (int row = 0; row < m_form.levlist->count(); ++row)
-        names.push_back(m_form.levlist->item(row)->text().toLocal8Bit().toStdString());
+        names.push_back(m_form.levlist->item(row)->text().toUtf8().toStdString());
     return names;
 }
 

@@ -42,11 +42,11 @@ const char* captionOf(BoxButton button) {
 } // namespace
 
 BoxButton QtMessagePresenter::present(const MessageBox& box) {
-    QMessageBox dialog(iconOf(box.kind), QString::fromLocal8Bit(box.caption.c_str()),
-                       QString::fromLocal8Bit(box.text.c_str()), QMessageBox::NoButton,
+    QMessageBox dialog(iconOf(box.kind), QString::fromUtf8(box.caption.c_str()),
+                       QString::fromUtf8(box.text.c_str()), QMessageBox::NoButton,
                        QApplication::activeWindow());
     if (!box.detail.empty())
-        dialog.setInformativeText(QString::fromLocal8Bit(box.detail.c_str()));
+        dialog.setInformativeText(QString::fromUtf8(box.detail.c_str()));
     std::map<QAbstractButton*, BoxButton> answers;
     for (BoxButton button : box.buttons) {
         QPushButton* pushButton = dialog.addButton(captionOf(button), QMessageBox::AcceptRole);

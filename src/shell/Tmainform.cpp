@@ -197,7 +197,7 @@ Tmainform::~Tmainform() {
 
 std::string Tmainform::programDirectory() {
     const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return (folder + QDir::separator()).toLocal8Bit().toStdString();
+    return (folder + QDir::separator()).toUtf8().toStdString();
 }
 
 void Tmainform::buildControls() {
@@ -227,7 +227,7 @@ void Tmainform::buildControls() {
     }
     QStringList captions;
     for (const std::string& caption : LevelCatalogue::playModeCaptions())
-        captions << QString::fromLocal8Bit(caption.c_str());
+        captions << QString::fromUtf8(caption.c_str());
     RadioGroup1->setItems(captions);
     {
         // The stored selection of a new window: no click event.
@@ -376,7 +376,13 @@ void Tmainform::buildMenus() {
 void Tmainform::FormCreate() {
     try {
         GameDirFound = false;
-        m_services.skinStep(*this);
+        // A broken skin is reported and costs nothing else: the window keeps its built-in
+        // pictures and still gets its shape and its lists.
+        try {
+            m_services.skinStep(*this);
+        } catch (...) {
+            reportException(std::current_exception());
+        }
         setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
         ProgramDir = programDirectory();
         platform::changeDirectory(ProgramDir);
@@ -455,7 +461,7 @@ void Tmainform::RadioGroup1Click() {
     const int playMode = RadioGroup1->itemIndex();
     levlist->clear();
     for (const std::string& name : LevelCatalogue::levelNames(playMode))
-        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+        levlist->addItem(QString::fromUtf8(name.c_str()));
 }
 
 void Tmainform::MainPopupPopup() {
@@ -589,7 +595,7 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isMenuKey(*key)) {
-            guarded(this, &Tmainform::popUpMainMenu)();
+            menuFromKeyboard(true);
             return true;
         }
         if (isEnterKey(*key) && watched == levlist) {
@@ -605,16 +611,47 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
         // focus away, the window could not tell that it came from a list.
         return key->key() == Qt::Key_F1;
     }
-    // The keyboard's menu key opens the main menu (above), not the backup list's own.
+    // The keyboard's menu opens the main menu, not the backup list's own.
     if (event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        menuFromKeyboard(false);
         return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tmainform::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    menuFromKeyboard(false);
+    event->accept();
+}
+
+void Tmainform::menuFromKeyboard(bool byKeyPress) {
+    // One stroke of the menu key arrives twice, as a key press and as a keyboard context-menu
+    // request: X11 sends the request first, Windows after. Shift+F10 is a key press on X11 and
+    // a request alone on Windows, whose key mapper gives no key press for it. The second of a
+    // pair, arriving while the menu is open or at once after it, is the same stroke.
+    constexpr qint64 PairedWithinMs = 500;
+    if (m_keyboardMenuOpen)
+        return;
+    if (m_keyboardMenuEnded.isValid() && byKeyPress != m_keyboardMenuByKeyPress &&
+        m_keyboardMenuEnded.elapsed() < PairedWithinMs) {
+        m_keyboardMenuEnded.invalidate();
+        return;
+    }
+    m_keyboardMenuOpen = true;
+    guarded(this, &Tmainform::popUpMainMenu)();
+    m_keyboardMenuOpen = false;
+    m_keyboardMenuByKeyPress = byKeyPress;
+    m_keyboardMenuEnded.start();
 }
 
 void Tmainform::keyPressEvent(QKeyEvent* event) {
     if (isMenuKey(*event)) {
-        guarded(this, &Tmainform::popUpMainMenu)();
+        menuFromKeyboard(true);
         return;
     }
     // Keys that a child let through have been heard by the child's filter already, or belong

@@ -5,6 +5,7 @@
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelSwap.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 
@@ -143,6 +144,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -164,6 +166,7 @@ private:
     void buildMenus();
     void copyBackupNames();
     void setPlayModeMarks(int playMode);
+    void menuFromKeyboard(bool byKeyPress);
 
     Services m_services;
     SearchView m_searchView{*this};
@@ -172,6 +175,10 @@ private:
     std::exception_ptr m_startFolderError; // the start folder could not be read
     bool m_shownBefore = false;
     bool m_dragging = false;
+    // The last opening of the main menu from the keyboard: when it ended and how it was asked.
+    QElapsedTimer m_keyboardMenuEnded;
+    bool m_keyboardMenuByKeyPress = false;
+    bool m_keyboardMenuOpen = false;
     QPoint m_dragOffset;
 };
 

@@ -93,8 +93,8 @@ void DirectoryListBox::setDirectory(const std::string& folder) {
     clear();
     const auto add = [this](const std::string& text, const std::string& path, int depth) {
         auto* item =
-            new QListWidgetItem(QString(depth * 2, ' ') + QString::fromLocal8Bit(text.c_str()));
-        item->setData(Qt::UserRole, QString::fromLocal8Bit(path.c_str()));
+            new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
+        item->setData(Qt::UserRole, QString::fromUtf8(path.c_str()));
         addItem(item);
         return item;
     };
@@ -126,7 +126,7 @@ void DirectoryListBox::setDrive(char letter) {
 }
 
 void DirectoryListBox::openItem(QListWidgetItem* item) {
-    const std::string folder = item->data(Qt::UserRole).toString().toLocal8Bit().toStdString();
+    const std::string folder = item->data(Qt::UserRole).toString().toUtf8().toStdString();
     // Opening the folder that is already current changes nothing, so nothing is re-read.
     if (folder != m_directory)
         setDirectory(folder);

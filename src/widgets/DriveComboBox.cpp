@@ -9,7 +9,7 @@ namespace torvex {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const std::string& drive : platform::drives())
-        addItem(QString::fromLocal8Bit(drive.c_str()));
+        addItem(QString::fromUtf8(drive.c_str()));
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QString text = itemText(index);
         if (!text.isEmpty())

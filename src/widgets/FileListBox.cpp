@@ -33,7 +33,7 @@ void FileListBox::reread() {
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
     for (const std::string& name : files) {
-        auto* entry = new QListWidgetItem(QString::fromLocal8Bit(name.c_str()), this);
+        auto* entry = new QListWidgetItem(QString::fromUtf8(name.c_str()), this);
         entry->setData(NameRole, QByteArray::fromStdString(name));
     }
 }
@@ -41,7 +41,7 @@ void FileListBox::reread() {
 std::string FileListBox::nameOf(const QListWidgetItem& item) {
     const QVariant bytes = item.data(NameRole);
     return bytes.isValid() ? bytes.toByteArray().toStdString()
-                           : item.text().toLocal8Bit().toStdString();
+                           : item.text().toUtf8().toStdString();
 }
 
 void FileListBox::copyItemsTo(QListWidget& list) const {

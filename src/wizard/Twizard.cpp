@@ -256,7 +256,7 @@ void Twizard::layOutTexts() {
 }
 
 void Twizard::setLabelText(QLabel* label, const std::string& text) {
-    label->setText(QString::fromLocal8Bit(text.c_str()));
+    label->setText(QString::fromUtf8(text.c_str()));
     if (m_textsLaidOut)
         label->adjustSize();
 }
@@ -377,7 +377,7 @@ int Twizard::speciesIndex() const {
 void Twizard::setLevels(const std::vector<std::string>& names) {
     levlist->clear();
     for (const std::string& name : names)
-        levlist->addItem(QString::fromLocal8Bit(name.c_str()));
+        levlist->addItem(QString::fromUtf8(name.c_str()));
     if (levlist->count() > 0)
         levlist->setCurrentRow(0);
 }
@@ -389,7 +389,7 @@ int Twizard::selectedLevel() const {
 
 std::string Twizard::levelName(int row) const {
     const QListWidgetItem* item = levlist->item(row);
-    return item ? item->text().toLocal8Bit().toStdString() : std::string();
+    return item ? item->text().toUtf8().toStdString() : std::string();
 }
 
 void Twizard::setDoneTexts(const std::string& copystatText, const std::string& levnameText,

@@ -1,6 +1,8 @@
 #pragma once
 // A Wine prefix in a temporary folder, made the process's WINEPREFIX while it lives: c: on
-// drive_c, the Windows directory, and whatever registry and files a test puts in.
+// drive_c, the Windows directory, and whatever registry and files a test puts in. The user's
+// settings folder ($XDG_CONFIG_HOME) is its "config" folder meanwhile, so that nothing a test
+// keeps for the user reaches the real home.
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +16,15 @@ namespace torvex::test {
 class GamePrefix {
 public:
     GamePrefix()
-        : m_oldPrefix(qgetenv("WINEPREFIX")), m_hadPrefix(qEnvironmentVariableIsSet("WINEPREFIX")) {
+        : m_oldPrefix(qgetenv("WINEPREFIX")), m_hadPrefix(qEnvironmentVariableIsSet("WINEPREFIX")),
+          m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
         QDir root(m_dir.path());
         root.mkpath("drive_c/windows");
         root.mkpath("dosdevices");
         QFile::link("../drive_c", m_dir.filePath("dosdevices/c:"));
         qputenv("WINEPREFIX", m_dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toLocal8Bit());
         setRegistry("");
     }
     ~GamePrefix() {
@@ -27,6 +32,10 @@ public:
             qputenv("WINEPREFIX", m_oldPrefix);
         else
             qunsetenv("WINEPREFIX");
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
     GamePrefix(const GamePrefix&) = delete;
     GamePrefix& operator=(const GamePrefix&) = delete;
@@ -67,6 +76,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldPrefix;
     bool m_hadPrefix;
+    QByteArray m_oldConfig;
+    bool m_hadConfig;
 };
 
 } // namespace torvex::test

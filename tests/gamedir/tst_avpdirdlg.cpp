@@ -106,11 +106,13 @@ private slots:
     void outcomes();
     void okAtDriveRoot();
     void reachesTheGameThroughDotFolders();
+    void okWhenTheFileCannotBeWritten_data();
     void okWhenTheFileCannotBeWritten();
     void okWhenTheWriteFailsMidway();
     void preset_data();
     void preset();
-    void presetWithMissingFolderThrows();
+    void presetWithoutAnyFolder();
+    void nextSearchFindsWhatOkWrote_data();
     void nextSearchFindsWhatOkWrote();
 };
 
@@ -345,57 +347,84 @@ void AvpDirDlgTest::reachesTheGameThroughDotFolders() {
     QCOMPARE(setup.prefix.read(ConfigFile), (folder + "\\\r\n").toLocal8Bit());
 }
 
+// A standard user may not write the Windows folder: the choice is used all the same, kept for
+// this user, and the player is told what could not be written, why, and where it is kept.
+void AvpDirDlgTest::okWhenTheFileCannotBeWritten_data() {
+    QTest::addColumn<bool>("userFileWritable");
+    QTest::newRow("kept for this user") << true;
+    QTest::newRow("this user's file cannot be written either") << false;
+}
+
 void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
+    QFETCH(bool, userFileWritable);
     Setup setup;
     GameDir = "E:\\Old\\";
     LevelDir = "E:\\Old\\avp_rifs";
     ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
+    if (!userFileWritable) // the settings folder's place is taken by a file
+        setup.prefix.write("config/torvex", "");
     setup.chooseGame();
     setup.dialog->show();
-    std::string reason;
-    try {
-        setup.dialog->Button1Click();
-        QFAIL("OK wrote a file into a missing folder");
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    // Pressed by the user, the same failure is reported and the dialog stays open.
+
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::ErrorReport, reason + ".");
+    boxes.expect(BoxKind::Plain, userFileWritable
+                                     ? "The game's folder is kept for this user only"
+                                     : "The game's folder is used until Torvex ends");
     setup.dialog->Button1->click();
     QVERIFY(boxes.allAnswered());
-    QVERIFY(setup.dialog->isVisible());
-    QCOMPARE(str(GameDir), QString("E:\\Old\\"));
-    QCOMPARE(str(LevelDir), QString("E:\\Old\\avp_rifs"));
-    QVERIFY(setup.refreshed.isEmpty());
+    const QString detail = str(boxes.shown().at(0).detail);
+    QVERIFY2(detail.startsWith("Cannot write the file C:\\no such folder\\Morvaneutil.cfg"
+                               " (") &&
+                 detail.contains(": No such file or directory."),
+             qPrintable(detail));
+    const QString userFile = setup.prefix.path("config/torvex/gamedir.cfg");
+    QCOMPARE(detail.contains(userFile), userFileWritable);
+
+    QVERIFY(!setup.dialog->isVisible());
+    QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
+    QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
+    QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     QVERIFY(!setup.prefix.exists("drive_c/no such folder"));
+    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg"),
+             userFileWritable ? "C:\\Games\\AvP\\\r\n" + setup.prefix.path("").toUtf8() + "\r\n"
+                              : QByteArray("<missing>"));
 }
 
-// Whichever step of the replace fails, the file is wholly old or wholly new, and nothing else
-// changes.
+// Whichever step of the replace fails, the file is wholly old or wholly new; a failure leaves
+// the choice kept for this user instead.
 void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
     Setup setup;
     const QByteArray before = "E:\\Old\\\r\nsecond line\r\n";
     setup.prefix.write(ConfigFile, before);
-    GameDir = "E:\\Old\\";
     setup.chooseGame();
-    setup.dialog->show();
     for (long step = 1;; ++step) {
-        platform::ScopedFault fault(step, EIO);
-        try {
-            setup.dialog->Button1Click();
-        } catch (const platform::SystemError&) {
+        GameDir = "E:\\Old\\";
+        setup.refreshed.clear();
+        setup.dialog->show();
+        test::ScriptedMessages boxes;
+        // Shown only when the step failed.
+        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
+        boxes.onShow = [&](const MessageBox&) {
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
             QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
             QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
                      QStringList{"Morvaneutil.cfg"});
-            QCOMPARE(str(GameDir), QString("E:\\Old\\"));
-            QVERIFY(setup.refreshed.isEmpty());
-            QVERIFY(setup.dialog->isVisible());
-            continue;
+        };
+        {
+            platform::ScopedFault fault(step, EIO);
+            setup.dialog->Button1Click();
+            if (!boxes.shown().empty()) {
+                QCOMPARE(boxes.shown().size(), std::size_t(1));
+                QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
+                         QByteArray("C:\\Games\\AvP\\\r\n/"));
+                QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
+                QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
+                QVERIFY(!setup.dialog->isVisible());
+                continue;
+            }
+            QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
         }
-        QVERIFY2(!platform::FaultInjection::fired(), "a failed step went unnoticed");
         QVERIFY(step > 1);
         break;
     }
@@ -418,6 +447,11 @@ void AvpDirDlgTest::preset_data() {
                                 << "D:\\" << true << 'd';
     QTest::newRow("without avp.exe") << "C:\\Games\\NoExe\\"
                                      << "C:\\Games\\NoExe" << false << 'c';
+    // A game that was moved or removed: the nearest folder above it that is still there.
+    QTest::newRow("game folder gone") << "C:\\Games\\Gone\\"
+                                      << "C:\\Games" << false << 'c';
+    QTest::newRow("game folder and its parent gone") << "C:\\Old\\Games\\AvP"
+                                                     << "C:\\" << false << 'c';
 }
 
 void AvpDirDlgTest::preset() {
@@ -439,22 +473,30 @@ void AvpDirDlgTest::preset() {
     QCOMPARE(setup.dialog->FileListBox1->selectedItems().size(), okEnabled ? 1 : 0);
 }
 
-void AvpDirDlgTest::presetWithMissingFolderThrows() {
+void AvpDirDlgTest::presetWithoutAnyFolder() {
     Setup setup;
     // Without a known directory the preset changes nothing.
     setup.dialog->presetFromGameDir();
     QCOMPARE(setup.dialog->olddir->text(), QString("No Dir Specified"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 
-    GameDir = "C:\\Games\\Gone\\";
-    QVERIFY_THROWS_EXCEPTION(platform::SystemError, setup.dialog->presetFromGameDir());
-    QCOMPARE(setup.dialog->olddir->text(), QString("C:\\Games\\Gone\\"));
+    // Nor with one on a drive that is not there.
+    GameDir = "Q:\\Games\\AvP\\";
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.dialog->olddir->text(), QString("Q:\\Games\\AvP\\"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
-    QVERIFY(!setup.dialog->isVisible());
 }
 
-// The first search ends in the dialog; OK there writes the file that the next search finds.
+// The first search ends in the dialog; OK there writes the file that the next search finds,
+// the shared one or, where that cannot be written, this user's own.
+void AvpDirDlgTest::nextSearchFindsWhatOkWrote_data() {
+    QTest::addColumn<bool>("sharedWritable");
+    QTest::newRow("shared file") << true;
+    QTest::newRow("kept for this user") << false;
+}
+
 void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
+    QFETCH(bool, sharedWritable);
     Setup setup;
     class DialogView : public gamedir::SearchView {
     public:
@@ -464,6 +506,8 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
         }
         void askForGameDir() override {
             QTimer::singleShot(0, m_setup.dialog.get(), [this] {
+                if (!sharedWritable)
+                    ConfigFileName = "C:\\no such folder\\Morvaneutil.cfg";
                 m_setup.chooseGame();
                 m_setup.dialog->Button1->click();
                 // Never hang the run when OK did not close it.
@@ -476,14 +520,18 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
         }
 
         bool stillOpen = false;
+        bool sharedWritable = true;
 
     private:
         Setup& m_setup;
     } view(setup);
+    view.sharedWritable = sharedWritable;
 
     test::ScriptedMessages boxes;
     boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
     boxes.expect(BoxKind::Plain, "Config File Not Found!!");
+    if (!sharedWritable)
+        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
     gamedir::searchGameDir(view);
     QVERIFY(!view.stillOpen);
     QVERIFY(!GameDirFound);
@@ -495,6 +543,7 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QVERIFY(GameDirFound);
     QCOMPARE(setup.refreshed,
              QStringList({"C:\\Games\\AvP\\avp_rifs", "search: C:\\Games\\AvP\\avp_rifs"}));
+    QCOMPARE(setup.prefix.exists(ConfigFile), sharedWritable);
 }
 
 QTEST_MAIN(AvpDirDlgTest)

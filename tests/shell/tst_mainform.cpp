@@ -22,6 +22,7 @@
 #include "wizard/Twizard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QFrame>
@@ -89,6 +90,8 @@ private slots:
     void keys();
     void arrowKeysSelectWhatTheFocusShows_data();
     void arrowKeysSelectWhatTheFocusShows();
+    void keyboardContextMenu_data();
+    void keyboardContextMenu();
     void focusedListIsMarked();
     void textControlsUseTheWindowsFont();
     void backgroundIsTheDragHandle_data();
@@ -128,8 +131,7 @@ void TestMainform::init() {
 
 void TestMainform::cleanup() {
     m_form.reset();
-    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
     platform::changeDirectory(m_startDirectory);
 }
 
@@ -185,7 +187,7 @@ void TestMainform::layout() {
 void TestMainform::creation_data() {
     QTest::addColumn<bool>("skinFails");
     QTest::newRow("every step runs") << false;
-    QTest::newRow("a failing skin step skips the rest") << true;
+    QTest::newRow("a failing skin step is reported, the rest runs") << true;
 }
 
 void TestMainform::creation() {
@@ -211,12 +213,7 @@ void TestMainform::creation() {
 
     QCOMPARE(GameDirFound, false);
     QVERIFY(!shapedBeforeSkin);
-    if (skinFails) {
-        QVERIFY(form.mask().isEmpty());
-        QCOMPARE(ProgramDir, std::string());
-        QCOMPARE(form.levlist->count(), 0);
-        return;
-    }
+    QVERIFY(m_messages->allAnswered());
     const QRegion ellipse(0, 0, 676, 393, QRegion::Ellipse);
     QCOMPARE(form.mask(), ellipse);
     QVERIFY(!form.mask().contains(QPoint(2, 2)));
@@ -706,6 +703,60 @@ void TestMainform::arrowKeysSelectWhatTheFocusShows() {
     QCOMPARE(seen, acted < 0 ? QString("-") : list->item(acted)->text());
     if (acted >= 0)
         QCOMPARE(list->currentRow(), acted);
+// Windows sends the menu key as a key press followed by a keyboard context-menu event, X11 as
+// the event followed by the key press, and Windows sends Shift+F10 as the event alone (its key
+// mapper gives no key press for it): each stroke opens the main menu once, wherever the focus
+// is. `sequence`: K a menu key press, C a keyboard context menu, each stroke at once after the
+// last.
+void TestMainform::keyboardContextMenu_data() {
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<int>("menus");
+    const std::pair<const char*, Focus> places[] = {{"level list", Focus::LevelList},
+                                                    {"backup list", Focus::BackupList},
+                                                    {"play modes", Focus::PlayModes}};
+    for (const auto& [name, focus] : places) {
+        QTest::addRow("Shift+F10 on Windows, %s", name) << focus << "C" << 1;
+        QTest::addRow("menu key on Windows, %s", name) << focus << "KC" << 1;
+        QTest::addRow("menu key on X11, %s", name) << focus << "CK" << 1;
+        QTest::addRow("menu key, then Shift+F10, %s", name) << focus << "KCC" << 2;
+    }
+    QTest::newRow("Shift+F10 twice on Windows") << Focus::BackupList << "CC" << 2;
+    QTest::newRow("menu key twice on Windows") << Focus::LevelList << "KCKC" << 2;
+    QTest::newRow("menu key twice on X11") << Focus::PlayModes << "CKCK" << 2;
+}
+
+void TestMainform::keyboardContextMenu() {
+    QFETCH(Focus, focus);
+    QFETCH(QString, sequence);
+    QFETCH(int, menus);
+
+    Tmainform& form = makeForm();
+    form.baklist->addItem("temple.bak");
+    form.show();
+    form.move(100, 200);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
+                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
+                                                   : form.RadioGroup1->button(0);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    for (const QChar step : sequence) {
+        if (step == 'K') {
+            QTest::keyPress(form.windowHandle(), Qt::Key_Menu);
+        } else {
+            // As Qt delivers it: to the focus widget, passed on to its parents until taken.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, target->rect().center(),
+                                    target->mapToGlobal(target->rect().center()));
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    QStringList shown;
+    for (const auto& popup : m_stubs.popups)
+        shown << popup.first;
+    QCOMPARE(shown, QStringList(menus, "MainPopup"));
 }
 
 // On the black lists the focus shows as a bright rim, and only on the list that has it.

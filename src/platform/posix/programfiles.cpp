@@ -44,15 +44,33 @@ ProgramFiles programFilesFor(const std::string& executableDir, const std::string
     return {share, withSeparator(data) + "torvex/", true};
 }
 
-ProgramFiles programFiles() {
+namespace {
+
+std::string homeFolder() {
     std::string home = environment("HOME");
     if (home.empty())
         if (const passwd* user = ::getpwuid(::getuid()))
             home = user->pw_dir;
+    return home;
+}
+
+} // namespace
+
+ProgramFiles programFiles() {
+    const std::string home = homeFolder();
     std::string exe = executablePath();
     const auto slash = exe.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
     return programFilesFor(folder, environment("XDG_DATA_HOME"), home);
+}
+
+std::string userSettingsFolder() {
+    // XDG: a relative $XDG_CONFIG_HOME is invalid and is ignored.
+    const std::string config = environment("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/')
+        return withSeparator(config) + "torvex/";
+    const std::string home = homeFolder();
+    return withSeparator(home.empty() ? std::string("/") : home) + ".config/torvex/";
 }
 
 } // namespace torvex::platform

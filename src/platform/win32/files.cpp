@@ -1,10 +1,10 @@
-// File operations on Windows, through the wide-character API. Program text is in the system's
-// code page, so names are converted with CP_ACP both ways.
+// File operations on Windows, through the wide-character API; names are UTF-8 in the program.
 #include "platform/files.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -27,43 +27,8 @@ bool injected() {
     return false;
 }
 
-std::wstring wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), result.data(), size);
-    return result;
-}
-
-std::string narrow(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string result(std::size_t(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), size, nullptr,
-                          nullptr);
-    return result;
-}
-
 std::wstring hostWide(const std::string& path) {
-    return wide(hostPath(path));
-}
-
-std::string systemReason(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string reason =
-        length ? std::string(buffer, length) : "System error " + std::to_string(error);
-    if (buffer)
-        ::LocalFree(buffer);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-        reason.pop_back();
-    return reason;
+    return widen(hostPath(path));
 }
 
 [[noreturn]] void throwLastError() {
@@ -182,11 +147,13 @@ public:
         return !injected() && ::SetFileAttributesW(m_temp.c_str(), attributes);
     }
 
-    bool commit() {
+    // With `replace` false, a target that stands when the move comes is kept and the commit
+    // fails (ERROR_ALREADY_EXISTS).
+    bool commit(bool replace = true) {
         if (injected())
             return false;
         if (!::MoveFileExW(m_temp.c_str(), m_target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                           (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH))
             return false;
         m_moved = true;
         return true;
@@ -346,7 +313,7 @@ bool refuse(std::string reason, DWORD error) {
     return false;
 }
 
-bool copySteps(const std::string& from, const std::string& to) {
+bool copySteps(const std::string& from, const std::string& to, bool replaceTarget) {
     const std::wstring source = hostWide(from);
     const std::wstring targetPath = hostWide(to);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
@@ -355,6 +322,8 @@ bool copySteps(const std::string& from, const std::string& to) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return refuse(from + " is a folder", ERROR_ACCESS_DENIED);
     const DWORD old = ::GetFileAttributesW(targetPath.c_str());
+    if (!replaceTarget && old != INVALID_FILE_ATTRIBUTES)
+        return refuse(to + " already exists", ERROR_ALREADY_EXISTS);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
         return refuse(to + " is a folder", ERROR_ACCESS_DENIED);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
@@ -369,7 +338,14 @@ bool copySteps(const std::string& from, const std::string& to) {
     DWORD wanted = (old != INVALID_FILE_ATTRIBUTES ? old : attributes) & KeptAttributes;
     if (wanted == 0)
         wanted = FILE_ATTRIBUTE_NORMAL;
-    return target.flush(wanted) && target.commit();
+    if (!target.flush(wanted))
+        return false;
+    if (target.commit(replaceTarget))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (!replaceTarget && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+        return refuse(to + " already exists", error);
+    return false;
 }
 
 bool recorded(bool done) {
@@ -386,7 +362,28 @@ bool recorded(bool done) {
 bool copyFile(const std::string& from, const std::string& to) {
     ::SetLastError(0);
     t_lastError.clear();
-    return recorded(copySteps(from, to));
+    return recorded(copySteps(from, to, true));
+}
+
+bool createCopy(const std::string& from, const std::string& to) {
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(copySteps(from, to, false));
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        Handle file(::CreateFileW(hostWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file.valid() && ::GetFileInformationByHandle(file.get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return !a.empty() && !b.empty() && identity(a, first) && identity(b, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 }
 
 bool deleteFile(const std::string& path) {
@@ -401,7 +398,9 @@ std::string lastFileError() {
 }
 
 bool createDirectory(const std::string& path) {
-    return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(!injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr));
 }
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
@@ -439,7 +438,7 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
 void writeFile(const std::string& path, const std::string& content) {
     const DWORD old = attributesOf(path);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
-        throw SystemError("Cannot write " + path + ": " + path + " is read-only");
+        throw SystemError("Cannot write the file " + path + ": " + path + " is read-only");
     ReplaceFile target(hostWide(path));
     if (!target.create())
         throwPathError("Cannot write the file", path);

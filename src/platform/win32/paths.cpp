@@ -1,5 +1,6 @@
 // On Windows program paths are host paths.
 #include "platform/paths.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -28,11 +29,11 @@ std::string winePrefix() {
 void setWinePrefix(const std::string&) {}
 
 std::string windowsDirectory() {
-    char buffer[MAX_PATH + 1] = {};
-    const UINT length = ::GetWindowsDirectoryA(buffer, MAX_PATH);
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH);
     if (length == 0 || length > MAX_PATH)
         return "C:\\windows";
-    return std::string(buffer);
+    return narrow(std::wstring_view(buffer, length));
 }
 
 std::vector<std::string> drives() {
@@ -45,14 +46,14 @@ std::vector<std::string> drives() {
 }
 
 std::string executablePath() {
-    std::string buffer(MAX_PATH, '\0');
+    std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (length == 0)
             return {};
         if (length < buffer.size()) {
             buffer.resize(length);
-            return buffer;
+            return narrow(buffer);
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -1,4 +1,5 @@
 #include "platform/shellopen.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -7,8 +8,8 @@
 namespace torvex::platform {
 
 int shellOpen(const std::string& target, WindowHandle owner) {
-    const HINSTANCE result = ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, target.c_str(),
-                                           nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(reinterpret_cast<HWND>(owner), nullptr,
+                                           widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 

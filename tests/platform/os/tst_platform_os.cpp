@@ -5,11 +5,14 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "platform/ProgramFiles.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/hittest.h"
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -49,6 +53,7 @@ public:
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
+    std::string root() const { return m_path.string(); }
     std::string path(const std::string& name) const { return m_path.string() + "\\" + name; }
     fs::path host(const std::string& name) const { return m_path / name; }
 
@@ -223,6 +228,60 @@ TEST_CASE("listing by mask finds plain visible files without regard to case") {
     CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), SystemError);
 }
 
+namespace {
+
+std::string utf8(std::u8string_view text) {
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+// A game folder named outside the system's code page ("C:\Игры\AvP" where the code page is
+// 1252): the program's strings are UTF-8 and must reach the system as these very letters, not
+// as '?' (which Windows refuses as a name) nor as the UTF-8 bytes read in the code page (a
+// folder of another name).
+TEST_CASE("names outside the code page are the same names on disk") {
+    Folder folder;
+    const fs::path hostGames = folder.host("") / fs::path(u8"Игры");
+    const std::string games = folder.path(utf8(u8"Игры"));
+    const std::string level = games + "\\" + utf8(u8"уровень.rif");
+
+    REQUIRE(createDirectory(games));
+    CHECK(directoryExists(games));
+    CHECK(fs::is_directory(hostGames));
+    CHECK(listDirectories(folder.path("").substr(0, folder.path("").size() - 1)) ==
+          Names{utf8(u8"Игры")});
+
+    writeFile(level, "LEVEL\r\n");
+    CHECK(fileExists(level));
+    {
+        std::ifstream in(hostGames / fs::path(u8"уровень.rif"), std::ios::binary);
+        CHECK(std::string(std::istreambuf_iterator<char>(in), {}) == "LEVEL\r\n");
+    }
+    CHECK(readFirstLine(level, MaxWindowsPath) == std::optional<std::string>("LEVEL"));
+
+    REQUIRE(copyFile(level, games + "\\temple.rif"));
+    CHECK(listFiles(games, "*.rif") == Names{"temple.rif", utf8(u8"уровень.rif")});
+    CHECK(deleteFile(level));
+    CHECK_FALSE(fs::exists(hostGames / fs::path(u8"уровень.rif")));
+
+    const std::string before = currentDirectory();
+    changeDirectory(games);
+    const std::string inside = currentDirectory();
+    changeDirectory(before);
+    CHECK(inside.size() > 8);
+    CHECK(inside.substr(inside.size() - 8) == utf8(u8"Игры"));
+
+    // A failure names the folder as the player knows it.
+    const std::string absent = games + "\\" + utf8(u8"Нет");
+    try {
+        changeDirectory(absent);
+        FAIL("entered a folder that does not exist");
+    } catch (const SystemError& error) {
+        CHECK(std::string(error.what()).find(absent) != std::string::npos);
+    }
+}
+
 #ifdef _WIN32
 // A file the game holds open cannot be replaced: a failed copy, every file kept.
 TEST_CASE("a target held open by another handle is not replaced") {
@@ -263,6 +322,58 @@ TEST_CASE("stale temporary files are removed, young ones kept") {
 }
 #endif
 
+TEST_CASE("a folder that cannot be made says why") {
+    Folder folder;
+    folder.put("taken", "a file");
+    CHECK_FALSE(createDirectory(folder.path("taken")));
+    CHECK_FALSE(lastFileError().empty());
+    CHECK_FALSE(createDirectory(folder.path("missing\\below")));
+    CHECK_FALSE(lastFileError().empty());
+    CHECK(createDirectory(folder.path("made")));
+    CHECK(lastFileError().empty());
+}
+
+TEST_CASE("a move to a free name never replaces what stands there") {
+    Folder folder;
+    folder.put("mine", "MINE");
+    folder.put("theirs", "THEIRS");
+    fs::create_directories(folder.host("empty"));
+    CHECK(nameTaken(folder.path("theirs")));
+    CHECK(nameTaken(folder.path("empty")));
+    CHECK_FALSE(nameTaken(folder.path("nothing")));
+    CHECK_FALSE(moveToFreeName(folder.path("mine"), folder.path("theirs")));
+    CHECK(folder.content("theirs") == "THEIRS");
+    // A folder is not moved over another, not even over an empty one.
+    const std::string made = makePrivateFolder(folder.root(), "hive");
+    CHECK_FALSE(moveToFreeName(made, folder.path("empty")));
+    CHECK_FALSE(moveToFreeName(made, folder.path("theirs")));
+    CHECK(moveToFreeName(made, folder.path("hive")));
+    CHECK(moveToFreeName(folder.path("mine"), folder.path("hive\\mine")));
+    CHECK(folder.content("hive/mine") == "MINE");
+    CHECK(folder.entries() == Names{"empty", "hive", "theirs"});
+    CHECK_THROWS_AS(moveToFreeName(folder.path("gone"), folder.path("other")), SystemError);
+}
+
+// A start cut short leaves its private folder; the next start removes it, but not the folder
+// of a start that still runs.
+TEST_CASE("private folders are the process's own, and stale ones go") {
+    Folder folder;
+    const std::string first = makePrivateFolder(folder.root(), "hive");
+    const std::string second = makePrivateFolder(folder.root(), "hive");
+    CHECK(first != second);
+    folder.put(fs::path(second).filename().string() + "/bg.bmp", "half");
+    // No process has this id: beyond Linux's largest, and not a multiple of 4 as Windows' are.
+    fs::create_directories(folder.host(".hive.private-99999999-AbCdEf"));
+    folder.put(".hive.private-99999999-AbCdEf/bg.bmp", "left");
+    folder.put(".hive.private-99999999-AbCdEf/.bg.bmp.torvex-AbCdEf", "left");
+    removeStalePrivateFolders(folder.root());
+    Names ours{fs::path(first).filename().string(), fs::path(second).filename().string()};
+    std::sort(ours.begin(), ours.end());
+    CHECK(folder.entries() == ours);
+    removeFolder(second);
+    CHECK(folder.entries() == Names{fs::path(first).filename().string()});
+}
+
 // with-wine-prefix.sh adds these with `wine reg add`, a different value in each view:
 // the game is a 32-bit program, and its key is read in the 32-bit view.
 TEST_CASE("the registry is read in the 32-bit view") {
@@ -282,6 +393,49 @@ TEST_CASE("the registry is read in the 32-bit view") {
     CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
     CHECK_FALSE(openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test\\Absent"));
 }
+
+#ifdef _WIN32
+// A portable folder keeps everything beside the executable; from a folder this user cannot
+// write (here one that cannot be written because it is not there) or one an installer manages,
+// the files the program writes move to the user's own data folder while the shipped ones stay.
+TEST_CASE("the program's writable files stay beside it only where it may write") {
+    Folder folder;
+    const std::string beside = folder.path("");
+    CHECK(programFilesFor(beside, "C:\\Users\\ann\\AppData\\Local", {}).writable == beside);
+    CHECK(folder.entries().empty());
+    const ProgramFiles locked = programFilesFor(folder.path("gone"), "C:\\Users\\ann\\Local", {});
+    CHECK(locked.shipped == folder.path("gone\\"));
+    CHECK(locked.writable == "C:\\Users\\ann\\Local\\Torvex\\");
+    CHECK(locked.installed);
+    CHECK_FALSE(programFilesFor(folder.path("gone"), "", {}).installed);
+    // A folder the installer manages leaves the player's files to the user's data folder,
+    // which outlives the program's folder.
+    folder.put("Uninstall.exe", "");
+    const ProgramFiles managed = programFilesFor(beside, "C:\\Users\\ann\\Local", {});
+    CHECK(managed.shipped == beside);
+    CHECK(managed.writable == "C:\\Users\\ann\\Local\\Torvex\\");
+    CHECK(managed.installed);
+    const std::string settings = userSettingsFolder();
+    CHECK(settings.size() > 8);
+    CHECK(settings.substr(settings.size() - 8) == "\\Torvex\\");
+}
+#endif
+
+#ifdef _WIN32
+// A key that only the 64-bit view holds (an installer that ran as a 64-bit program, a key a
+// player added with a 64-bit regedit) is read there; its text, outside the code page, comes
+// back in UTF-8. The Linux reader reads the prefix's 32-bit view only.
+TEST_CASE("a key missing from the 32-bit view is read in the 64-bit view") {
+    if (std::getenv("TORVEX_TEST_REGISTRY") == nullptr)
+        FAIL("run through tests/platform/os/with-wine-prefix.sh, which adds the keys read here");
+    const auto key = openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test 64");
+    REQUIRE(key);
+    REQUIRE(key->valueNames() == Names{""});
+    const auto path = key->value("");
+    REQUIRE(path);
+    CHECK(registryText(*path) == std::optional<std::string>(utf8(u8"D:\\Игры\\AvP")));
+}
+#endif
 
 #ifdef _WIN32
 namespace {

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Runs a command with a fresh Wine prefix in a temporary folder as WINEPREFIX, in which
-# `wine reg add` has put the keys that the registry case of tst_platform_os reads: a different
-# value in the 32-bit and the 64-bit view. The prefix goes afterwards.
+# `wine reg add` has put the keys that the registry cases of tst_platform_os read: a different
+# value in the 32-bit and the 64-bit view, and a key in the 64-bit view alone. The prefix goes
+# afterwards.
 # Usage: with-wine-prefix.sh COMMAND [ARGUMENT...]
+#        with-wine-prefix.sh --wine PROGRAM.exe [ARGUMENT...]   (runs it under the Wine found here)
 set -eu
 if [ -x /usr/lib/wine/wine64 ]; then
     wine=/usr/lib/wine/wine64
@@ -30,9 +32,15 @@ key='HKLM\Software\Torvex Test'
 "$wine" reg add "$key" /ve /d 'C:\Games\AvP' /reg:32 /f >/dev/null
 "$wine" reg add "$key" /v View /d 32-bit /reg:32 /f >/dev/null
 "$wine" reg add "$key" /v View /d 64-bit /reg:64 /f >/dev/null
+# A key in the 64-bit view only, whose text lies outside any Western code page.
+LC_ALL=C.UTF-8 "$wine" reg add "$key 64" /ve /d 'D:\Игры\AvP' /reg:64 /f >/dev/null
 # Windows without a display: Wine's null graphics driver, so no X server is needed.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 # Wine writes system.reg when its server ends.
 "$wineserver" -w
 
+if [ "${1:-}" = --wine ]; then
+    shift
+    set -- "$wine" "$@"
+fi
 TORVEX_TEST_REGISTRY=1 "$@"

@@ -1,0 +1,67 @@
+#include "RememberedGameDir.h"
+
+#include "platform/ProgramFiles.h"
+#include "platform/SystemError.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <vector>
+
+namespace torvex::gamedir {
+
+namespace {
+
+// Line 1 is the folder in the program's form; line 2 the Wine prefix it belongs to (Linux; a
+// folder C:\Games\AvP means another folder in another prefix), empty on Windows.
+constexpr std::uint64_t MaxFileSize = 2 * (platform::MaxWindowsPath + 2);
+
+void makeFolder(const std::string& folder) {
+    if (folder.empty() || platform::directoryExists(folder))
+        return;
+    const auto separator = folder.find_last_of("/\\", folder.size() - 2);
+    if (separator != std::string::npos && separator > 0)
+        makeFolder(folder.substr(0, separator + 1));
+    std::string path = folder;
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    if (!platform::createDirectory(path) && !platform::directoryExists(path))
+        throw platform::SystemError("Cannot create the folder " + path + ": " +
+                                    platform::lastFileError());
+}
+
+} // namespace
+
+std::string rememberedGameDirFile() {
+    const std::string folder = platform::userSettingsFolder();
+    return folder.empty() ? std::string() : folder + "gamedir.cfg";
+}
+
+std::optional<std::string> rememberedGameDir() {
+    const std::string file = rememberedGameDirFile();
+    if (file.empty() || !platform::fileExists(file))
+        return std::nullopt;
+    std::vector<std::string> lines;
+    try {
+        lines = platform::readLines(file, MaxFileSize);
+    } catch (const platform::SystemError&) {
+        // Only this user's shortcut is lost: the dialog asks again.
+        return std::nullopt;
+    }
+    if (lines.empty() || lines[0].empty())
+        return std::nullopt;
+    const std::string prefix = lines.size() > 1 ? lines[1] : std::string();
+    if (prefix != platform::winePrefix() || !platform::directoryExists(lines[0]))
+        return std::nullopt;
+    return lines[0];
+}
+
+void rememberGameDir(const std::string& folder) {
+    const std::string file = rememberedGameDirFile();
+    if (file.empty())
+        throw platform::SystemError("Cannot keep the folder for this user: the system names no "
+                                    "folder for the user's own settings");
+    makeFolder(platform::userSettingsFolder());
+    platform::writeFile(file, folder + "\r\n" + platform::winePrefix() + "\r\n");
+}
+
+} // namespace torvex::gamedir

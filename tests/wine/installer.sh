@@ -1,0 +1,90 @@
+#!/bin/sh
+# The two Windows downloads under Wine. The zip holds the program folder and nothing else. The
+# installer, run silently (/S) in a fresh prefix by a user, puts the program in the user's own
+# programs folder with a Start Menu shortcut to it and an entry in the installed programs; the
+# installed program comes up with no message, keeps the player's files in the user's data
+# folder, and copies and restores a level through its window; the silent uninstaller removes
+# the program's folder, the shortcut and the entry, and leaves a skin the player added.
+#
+#   tests/wine/installer.sh PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR
+#
+# PACKAGE_DIR holds torvex-VERSION-win64.zip and torvex-VERSION-win64-setup.exe (the package
+# preset's output); PROGRAM_DIR the windows preset's program folder they were made from.
+set -eu
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR" >&2
+  exit 2
+fi
+packages=$(cd "$1" && pwd)
+program_dir=$(cd "$2" && pwd)
+shots=$3
+. "$(dirname "$0")/lib.sh"
+
+setup=$(ls "$packages"/torvex-*-win64-setup.exe 2>/dev/null | head -n 1)
+[ -n "$setup" ] || fail "no installer in $packages (cpack --preset windows makes it)"
+version=$(basename "$setup" | sed 's/^torvex-\(.*\)-win64-setup\.exe$/\1/')
+zip="$packages/torvex-$version-win64.zip"
+[ -f "$zip" ] || fail "no $(basename "$zip") beside the installer"
+
+step "the zip holds the program folder"
+shipped=$(cd "$program_dir" && find . -type f ! -path './skins/default/*' | sed 's|^\./||' | LC_ALL=C sort)
+zipped=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^torvex-$version-win64/||" | LC_ALL=C sort)
+[ "$zipped" = "$shipped" ] ||
+  fail "the zip and the program folder differ: $(printf '%s\n' "$zipped" | diff - "$(printf '%s\n' "$shipped" >"$work/shipped" && echo "$work/shipped")" | grep '^[<>]' | tr '\n' ' ')"
+
+start_x
+make_prefix
+make_game 'Games\AvP'
+register_game 'Games\AvP'
+
+step "installing silently"
+$as_user wine "$setup" /S >"$work/setup.log" 2>&1 || fail "the installer failed: $(tail -n 5 "$work/setup.log")"
+$as_user wineserver -w
+inst="$appdata/Programs/Torvex"
+installed=$(cd "$inst" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
+  fail "nothing was installed in the user's programs folder"
+[ "$installed" = "$(printf '%s\nUninstall.exe\n' "$shipped" | LC_ALL=C sort)" ] ||
+  fail "the installed folder differs from the zip: $installed"
+
+lnk="$(dirname "$appdata")/Roaming/Microsoft/Windows/Start Menu/Programs/Torvex.lnk"
+[ -f "$lnk" ] || fail "no Start Menu shortcut"
+{ strings "$lnk"; strings -el "$lnk"; } | grep -qi 'AppData\\Local\\Programs\\Torvex\\torvex\.exe' ||
+  fail "the shortcut does not point at the installed torvex.exe"
+
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Torvex'
+$as_user wine reg query "$key" >"$work/entry" 2>&1 || fail "no entry in the installed programs"
+# One space between the fields of `reg query`'s lines.
+tr -d '\r' <"$work/entry" | sed 's/[[:space:]][[:space:]]*/ /g' >"$work/entry.txt"
+for line in "DisplayName REG_SZ Torvex" "DisplayVersion REG_SZ $version" \
+  "Publisher REG_SZ The Torvex developers" "NoModify REG_DWORD 0x1"; do
+  grep -qF "$line" "$work/entry.txt" || fail "the entry lacks \"$line\": $(cat "$work/entry.txt")"
+done
+grep -qi 'DisplayIcon.*Programs\\Torvex\\torvex\.exe,0' "$work/entry.txt" || fail "the entry has no icon"
+grep -q 'QuietUninstallString.*Uninstall\.exe" /S' "$work/entry.txt" || fail "no silent uninstall"
+size=$(sed -n 's/.*EstimatedSize REG_DWORD 0x\([0-9a-f]*\).*/\1/p' "$work/entry.txt")
+[ -n "$size" ] && [ "$((0x$size))" -gt 1000 ] || fail "the entry gives no size (${size:-none})"
+
+step "starting the installed torvex.exe"
+start_program "$inst"
+wait_for_main
+no_box_with_main 2
+import -window root "$shots/1-main-window.png"
+data="$appdata/Torvex"
+[ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] && [ -f "$data/currentskin.cfg" ] ||
+  fail "the player's skins are not in the user's data folder"
+[ ! -e "$inst/skins/default" ] || fail "the program wrote a skin into the installed folder"
+copy_and_restore
+quit_program
+
+step "uninstalling silently, with a skin of the player's"
+mkdir -p "$data/skins/mine"
+cp "$data/skins/hive/skin.cfg" "$data/skins/mine/skin.cfg"
+$as_user wine "$inst/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
+# The uninstaller works from a copy of itself, which the server's wait includes.
+$as_user wineserver -w
+wait_for 30 no_file "$inst" || fail "the program's folder is still there: $(cd "$inst" && find . | tr '\n' ' ')"
+[ ! -e "$lnk" ] || fail "the Start Menu shortcut is still there"
+if $as_user wine reg query "$key" >/dev/null 2>&1; then fail "the installed programs still list Torvex"; fi
+[ -f "$data/skins/mine/skin.cfg" ] || fail "the uninstaller removed the player's skin"
+pass
