@@ -10,6 +10,7 @@
 
 namespace torvex {
 
+#ifndef _WIN32
 namespace {
 
 std::string environment(const char* name) {
@@ -18,6 +19,7 @@ std::string environment(const char* name) {
 }
 
 } // namespace
+#endif
 
 FoundPrefix findGamePrefix(const QString& commandLinePrefix) {
     FoundPrefix found;

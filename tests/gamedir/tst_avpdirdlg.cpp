@@ -20,7 +20,9 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace torvex;
 
@@ -92,6 +94,30 @@ struct Setup {
 QString str(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+} // namespace
+
+namespace {
+
+// Records every box and answers OK: for runs where a fault decides whether a box comes.
+class AnyBoxes : public MessagePresenter {
+public:
+    AnyBoxes() : m_previous(setMessagePresenter(this)) {}
+    ~AnyBoxes() override { setMessagePresenter(m_previous); }
+    AnyBoxes(const AnyBoxes&) = delete;
+    AnyBoxes& operator=(const AnyBoxes&) = delete;
+    BoxButton present(const MessageBox& box) override {
+        shown.push_back(box);
+        if (onShow)
+            onShow(box);
+        return BoxButton::Ok;
+    }
+    std::vector<MessageBox> shown;
+    std::function<void(const MessageBox&)> onShow;
+
+private:
+    MessagePresenter* m_previous;
+};
 
 } // namespace
 
@@ -401,10 +427,11 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         GameDir = "E:\\Old\\";
         setup.refreshed.clear();
         setup.dialog->show();
-        test::ScriptedMessages boxes;
-        // Shown only when the step failed.
-        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
-        boxes.onShow = [&](const MessageBox&) {
+        // A box comes only when the step failed.
+        AnyBoxes boxes;
+        boxes.onShow = [&](const MessageBox& box) {
+            QCOMPARE(box.kind, BoxKind::Plain);
+            QCOMPARE(box.text, std::string("The game's folder is kept for this user only"));
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
             QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
@@ -414,8 +441,8 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         {
             platform::ScopedFault fault(step, EIO);
             setup.dialog->Button1Click();
-            if (!boxes.shown().empty()) {
-                QCOMPARE(boxes.shown().size(), std::size_t(1));
+            if (!boxes.shown.empty()) {
+                QCOMPARE(boxes.shown.size(), std::size_t(1));
                 QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
                          QByteArray("C:\\Games\\AvP\\\r\n/"));
                 QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));

@@ -703,6 +703,8 @@ void TestMainform::arrowKeysSelectWhatTheFocusShows() {
     QCOMPARE(seen, acted < 0 ? QString("-") : list->item(acted)->text());
     if (acted >= 0)
         QCOMPARE(list->currentRow(), acted);
+}
+
 // Windows sends the menu key as a key press followed by a keyboard context-menu event, X11 as
 // the event followed by the key press, and Windows sends Shift+F10 as the event alone (its key
 // mapper gives no key press for it): each stroke opens the main menu once, wherever the focus

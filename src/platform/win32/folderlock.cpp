@@ -4,6 +4,7 @@
 // releases the mutex of a process that ends without releasing it.
 #include "platform/FolderLock.h"
 #include "platform/paths.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -12,43 +13,17 @@
 
 namespace torvex::platform {
 
-namespace {
-
-std::wstring wideText(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);
-    return result;
-}
-
-std::string reasonOf(DWORD error) {
-    char buffer[512] = {};
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                         0, buffer, sizeof buffer, nullptr);
-    std::string reason =
-        length ? std::string(buffer, length) : "System error " + std::to_string(error);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-        reason.pop_back();
-    return reason;
-}
-
-} // namespace
-
 struct FolderLock::Native {
     HANDLE mutex = nullptr;
 };
 
 FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Native>()) {
     const HANDLE handle =
-        ::CreateFileW(wideText(hostPath(folder.empty() ? std::string(".") : folder)).c_str(),
+        ::CreateFileW(widen(hostPath(folder.empty() ? std::string(".") : folder)).c_str(),
                       FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        m_reason = reasonOf(::GetLastError());
+        m_reason = systemReason(::GetLastError());
         return;
     }
     BY_HANDLE_FILE_INFORMATION info;
@@ -56,7 +31,7 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
     const DWORD infoError = ::GetLastError();
     ::CloseHandle(handle);
     if (!known) {
-        m_reason = reasonOf(infoError);
+        m_reason = systemReason(infoError);
         return;
     }
     wchar_t name[96];
@@ -66,7 +41,7 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
                   static_cast<unsigned long>(info.nFileIndexLow));
     const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
     if (mutex == nullptr) {
-        m_reason = reasonOf(::GetLastError());
+        m_reason = systemReason(::GetLastError());
         return;
     }
     switch (::WaitForSingleObject(mutex, 0)) {
@@ -80,7 +55,7 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
         m_reason = "another process holds it";
         break;
     default:
-        m_reason = reasonOf(::GetLastError());
+        m_reason = systemReason(::GetLastError());
         break;
     }
     ::CloseHandle(mutex);

@@ -1,8 +1,10 @@
-// Private folders and moves that never replace, on Windows, through the wide-character API.
+// Private folders and moves that never replace, on Windows, through the wide-character API
+// with the program's UTF-8 names.
 #include "platform/folders.h"
 #include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/win32/Utf16.h"
 
 #include <windows.h>
 
@@ -21,33 +23,12 @@ bool injected() {
     return false;
 }
 
-// Program text is in the system's code page, as in the other file operations.
-std::wstring wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring result(std::size_t(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), result.data(), size);
-    return result;
-}
-
 std::wstring hostWide(const std::string& path) {
-    return wide(hostPath(path));
+    return widen(hostPath(path));
 }
 
 std::string reason(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text =
-        length ? std::string(buffer, length) : "System error " + std::to_string(error);
-    if (buffer)
-        ::LocalFree(buffer);
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text;
+    return systemReason(error);
 }
 
 // ".<stem>.private-<pid>-XXXXXX"
