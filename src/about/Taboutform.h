@@ -24,19 +24,19 @@ public:
     // than 32 is success.
     std::function<int(const std::string&)> shellOpen;
 
-    PictureBox* Image2;
-    PictureBox* Shape1; // the close hot spot: no picture, so nothing shows
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
+    PictureBox* Image2;   // the background picture
+    PictureBox* Shape1;   // the close hot spot: no picture, so nothing shows
+    QGroupBox* GroupBox1; // "Program Info:"
+    QLabel* Label1;       // version
     QLabel* exesize;
-    QLabel* Label2;
-    QLabel* Label3;
-    QGroupBox* GroupBox3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QFrame* Panel1;
-    QLabel* Memo1;
-    QTimer* Timer1;
+    QLabel* Label2;       // lines of code
+    QLabel* Label3;       // build
+    QGroupBox* GroupBox3; // "Links:"
+    QLabel* Label4;       // the home page link
+    QLabel* Label5;       // the support mail link
+    QFrame* Panel1;       // the window the credits scroll in
+    QLabel* Memo1;        // the credits
+    QTimer* Timer1;       // the credits' scroll
 
     void FormShow();
     void FormClose();

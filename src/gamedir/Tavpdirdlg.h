@@ -28,13 +28,13 @@ public:
     // Points the main window's backup list at a level folder; set by the shell.
     std::function<void(const std::string& levelDir)> showBackupsOf;
 
-    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox1; // "Current AVP Dir:"
     QLabel* olddir;
     FileListBox* FileListBox1;
     DirectoryListBox* DirectoryListBox1;
     DriveComboBox* DriveComboBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPushButton* Button1; // OK
+    QPushButton* Button2; // Cancel
 
     void FileListBox1Click();
     void DirectoryListBox1Change();

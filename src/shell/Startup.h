@@ -1,6 +1,21 @@
 #pragma once
 // Start-up and the end of the program: the six windows, the ways of ending and the links
 // between the windows.
+//
+// Start-up, in order:
+// 1. main(): the command line (answered without a display), the display check, the Wine
+//    prefix; then the application object.
+// 2. createWindows(): splash, mainform, aboutform, avpdirdlg, wizard, skinform, each creation
+//    handler inside its constructor (the main window's loads the skin and fills the lists). A
+//    box opened here runs an event loop of its own, so nothing may tick yet.
+// 3. connectWindows(), then splash->run() shows the splash and starts its timer, and the event
+//    loop runs. afterSplashDrawn() loads the font system and the icon once the splash's first
+//    picture is on screen; tick 45 shows the main window, whose showing runs the game search.
+// What keeps the splash quick: nothing measures text before it is drawn (group titles are given
+// when their window is first shown, setTitleWhenShown; radio rows and the wizard's and the
+// directory dialog's texts are laid out on first show), pictures are read with their format
+// named, and built-in pictures are decoded when first drawn. Work added before the splash is
+// on screen is measured with bench/startup_bench first.
 
 #include "Tmainform.h"
 

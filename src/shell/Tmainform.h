@@ -50,11 +50,11 @@ public:
     RadioGroup* RadioGroup1 = nullptr;
     QListWidget* levlist = nullptr;
     QListWidget* baklist = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QFrame* Panel5 = nullptr;
+    QFrame* Panel1 = nullptr; // holds aboutimg
+    QFrame* Panel2 = nullptr; // holds restoreimg
+    QFrame* Panel3 = nullptr; // holds copyimg
+    QFrame* Panel4 = nullptr; // holds menub
+    QFrame* Panel5 = nullptr; // holds quitimg
     PictureBox* copyimg = nullptr;
     PictureBox* restoreimg = nullptr;
     PictureBox* aboutimg = nullptr;
@@ -69,11 +69,11 @@ public:
     // Menus.
     QMenu* MainPopup = nullptr;
     QAction* Copy1 = nullptr;
-    QAction* N6 = nullptr;
+    QAction* N6 = nullptr; // separators: N1 to N6
     QAction* Skins1 = nullptr;
     QAction* Wizard1 = nullptr;
     QAction* N2 = nullptr;
-    QAction* Playas1 = nullptr;
+    QAction* Playas1 = nullptr; // "Play &As", the play mode submenu
     QAction* Alien1 = nullptr;
     QAction* Marine1 = nullptr;
     QAction* Predator1 = nullptr;
@@ -83,11 +83,11 @@ public:
     QAction* Restore2 = nullptr;
     QAction* Refresh2 = nullptr;
     QAction* N4 = nullptr;
-    QAction* Preferences1 = nullptr;
+    QAction* Preferences1 = nullptr; // "Avp &Dir"
     QAction* Help1 = nullptr;
     QAction* N5 = nullptr;
     QAction* Exit1 = nullptr;
-    QMenu* RestorePopup = nullptr;
+    QMenu* RestorePopup = nullptr; // baklist's context menu
     QAction* Restore1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Refresh1 = nullptr;

@@ -19,7 +19,7 @@ public:
 
     static QSize primaryScreenSize();
 
-    PictureBox* Image1 = nullptr;
+    PictureBox* Image1 = nullptr; // the splash picture
     QTimer* Timer1 = nullptr;
 
     void FormCreate();

@@ -36,16 +36,16 @@ public:
     void setSkinnedWindow(QWidget* window) { m_window = window; }
 
     // Controls.
-    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // "Skins:"
     QListWidget* skinlist = nullptr;
     QPushButton* preview = nullptr;
-    QPushButton* Button1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QListWidget* ListBox2 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Get New Skins"
+    QGroupBox* GroupBox2 = nullptr;  // "Selected Skin Properties:"
+    QListWidget* ListBox2 = nullptr; // the property names beside skindata
     QListWidget* skindata = nullptr;
     QListWidget* skindirlist = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
+    QPushButton* Button4 = nullptr; // OK
+    QPushButton* Button5 = nullptr; // Cancel
 
     // The list index selected when the dialog was last shown; -1 for none.
     int SavedSkinIndex = 0;

@@ -40,7 +40,7 @@ public:
     const WizardFlow& state() const { return m_flow; }
 
     // Controls.
-    PictureBox* Image1 = nullptr;
+    PictureBox* Image1 = nullptr; // the background picture
     QLabel* steptext = nullptr;
     PictureBox* minbut = nullptr;
     PictureBox* quitbut = nullptr;
