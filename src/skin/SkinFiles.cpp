@@ -35,11 +35,7 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string readSkinText(const std::string& path, std::size_t maxBytes) {
-    try {
-        return platform::readFile(path, maxBytes);
-    } catch (const platform::SystemError& e) {
-        throw Error(e.what());
-    }
+    return platform::readFile(path, maxBytes);
 }
 
 namespace {
@@ -71,11 +67,7 @@ void copyOrThrow(const std::string& from, const std::string& to, const std::stri
 class PrivateFolder {
 public:
     PrivateFolder(const std::string& parent, const std::string& stem) {
-        try {
-            m_path = platform::makePrivateFolder(parent, stem);
-        } catch (const platform::SystemError& e) {
-            throw Error(e.what());
-        }
+        m_path = platform::makePrivateFolder(parent, stem);
     }
     ~PrivateFolder() {
         if (!m_moved)
@@ -91,11 +83,7 @@ public:
         return m_moved;
     }
     static bool moveToFreeName(const std::string& from, const std::string& to) {
-        try {
-            return platform::moveToFreeName(from, to);
-        } catch (const platform::SystemError& e) {
-            throw Error(e.what());
-        }
+        return platform::moveToFreeName(from, to);
     }
 
 private:
@@ -125,11 +113,7 @@ void seedSkin(const std::string& source, const std::string& skinsFolder, const s
     const std::vector<std::string> names = platform::listFiles(source, "*");
     for (const std::string& name : names)
         copyOrThrow(joinPath(source, name), fill.file(name), joinPath(target, name));
-    try {
-        platform::writeFile(fill.file(SeededMark), "");
-    } catch (const platform::SystemError& e) {
-        throw Error(e.what());
-    }
+    platform::writeFile(fill.file(SeededMark), "");
     if (!platform::nameTaken(target) && fill.moveTo(target))
         return;
     // Another start put its folder there first, or an older folder is to be completed: each
@@ -155,13 +139,15 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
     platform::removeStalePrivateFolders(user.skinsFolder());
     platform::removeStalePrivateFolders(files.writable);
     if (platform::directoryExists(shipped.skinsFolder())) {
+        std::vector<std::string> skins;
         try {
-            for (const std::string& skin : platform::listDirectories(shipped.skinsFolder()))
-                seedSkin(shipped.skinFolder(skin), user.skinsFolder(), skin);
-        } catch (const platform::SystemError& e) {
+            skins = platform::listDirectories(shipped.skinsFolder());
+        } catch (const Error& e) {
             throw Error("Cannot read the shipped skins in " + shipped.skinsFolder() + ": " +
                         e.what());
         }
+        for (const std::string& skin : skins)
+            seedSkin(shipped.skinFolder(skin), user.skinsFolder(), skin);
     }
     const std::string current = user.currentSkinFile();
     if (platform::nameTaken(current) || !platform::fileExists(shipped.currentSkinFile()))

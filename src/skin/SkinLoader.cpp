@@ -33,11 +33,7 @@ PictureBox& control(QWidget& window, const char* name) {
 }
 
 void writeOrThrow(const std::string& path, const std::string& content) {
-    try {
-        platform::writeFile(path, content);
-    } catch (const platform::SystemError& e) {
-        throw Error(e.what()); // it names the file
-    }
+    platform::writeFile(path, content);
 }
 
 std::string bmpOf(const QPixmap& picture, const std::string& path) {
@@ -57,11 +53,7 @@ QImage loadBmp(const std::string& path) {
         return Error("Cannot load picture " + path + ": " + reason);
     };
     std::string file;
-    try {
-        file = platform::readFile(path, MaxPictureBytes);
-    } catch (const platform::SystemError& e) {
-        throw Error(e.what());
-    }
+    file = platform::readFile(path, MaxPictureBytes);
     if (const std::string fault = bmpFault(file); !fault.empty())
         throw refuse(fault);
     QByteArray bytes = QByteArray::fromStdString(file);
@@ -119,11 +111,7 @@ void startupSkinStep(QWidget& window, const platform::ProgramFiles& files) {
     const SkinPlaces places(files.writable);
     std::optional<std::string> text;
     if (platform::fileExists(places.currentSkinFile())) {
-        try {
-            text = platform::readFirstLine(places.currentSkinFile(), platform::MaxWindowsPath);
-        } catch (const platform::SystemError& e) {
-            throw Error(e.what());
-        }
+        text = platform::readFirstLine(places.currentSkinFile(), platform::MaxWindowsPath);
     }
     const StartupDecision decision = decideStartup(text, [&](const std::string& name) {
         return platform::fileExists(joinPath(places.skinFolder(name), "skin.cfg"));
