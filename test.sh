@@ -11,8 +11,7 @@ tools/build-qt-windows.sh
 # fresh prefix.
 cmake --preset mingw-platform >/dev/null
 cmake --build --preset mingw-platform
-tests/platform/os/with-wine-prefix.sh /usr/lib/wine/wine64 \
-    build/mingw/tests/platform/os/tst_platform_os.exe
+tests/platform/os/with-wine-prefix.sh --wine build/mingw/tests/platform/os/tst_platform_os.exe
 # The whole Windows program.
 cmake --preset windows >/dev/null
 cmake --build --preset windows

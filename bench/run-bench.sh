@@ -7,14 +7,22 @@
 #   start-up (to the splash mapped and to its first drawing), its CPU time and the peak memory
 #   with the main window up against a bare Qt program that shows one window with one line of
 #   text.
-# Usage: bench/run-bench.sh [scratch folder]   (the scratch folder needs about 3 GB free)
+#   and the whole program's --find-prefix on a prefix with a 60 MB system.reg against grep -F.
+# Usage: bench/run-bench.sh [--registry] [scratch folder]   (the scratch folder needs about
+# 3 GB free; with --registry only the registry rows run, which need about 150 MB)
 # The copies, start-ups and lists of each round alternate which side goes first; each row
 # gives the medians and the min / median / max of the per-round ratio (ours / reference).
 set -eu
+only=""
+if [ "${1:-}" = --registry ]; then
+    only=registry
+    shift
+fi
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target torvex torvex_bench bare_window startup_bench >/dev/null
+cmake --build --preset release --target torvex torvex_bench bare_window startup_bench \
+    torvex_level_files >/dev/null
 out=build/release/bench
 exe=build/release/src/shell/torvex
 
@@ -28,6 +36,7 @@ echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ */
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-26s | %-29s | %-29s | %s\n' "figure" "ours" "reference" "ratio min med max"
 
+if [ -z "$only" ]; then
 for size in 1 64 512; do
     head -c "${size}M" /dev/urandom >"$scratch/level-${size}MiB.rif"
     # The targets exist beforehand: each copy replaces a file, as a level copy does.
@@ -55,6 +64,7 @@ mkdir "$list"
 )
 "$out/torvex_bench" backups "$list" 21
 rm -rf "$list"
+fi
 
 # A Wine prefix's system.reg: `keys` keys like a real prefix's, the game's key among them with
 # `game` values more than its path, and after them one key of `big` values.
@@ -90,12 +100,31 @@ for reg in prefix 50MB-other-key; do
     "$out/torvex_bench" registry "$scratch/$reg.reg" 9
     rm -f "$scratch/$reg.reg"
 done
+# The whole program, from its start to its answer, on a prefix whose system.reg is 60 MB with
+# the game's key 60% into it; then its peak memory on the 10 MiB one, to compare.
+for keys in 330000 60000; do
+    mkdir -p "$scratch/pfx-$keys"
+    make_registry "$scratch/pfx-$keys/system.reg" $keys 0 0
+    echo "prefix with a $(($(stat -c %s "$scratch/pfx-$keys/system.reg") / 1048576)) MiB system.reg:"
+    "$out/torvex_bench" find-prefix "$exe" "$scratch/pfx-$keys" 9
+    rm -rf "$scratch/pfx-$keys"
+done
+[ -z "$only" ] || { echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"; exit 0; }
 
 # Start-up on a private X server, Torvex working on the demo game.
-tools/make-demo-prefix.sh "$scratch/prefix"
+tools/make-demo-prefix.sh "$scratch/prefix" build/release/tools/level-files/torvex_level_files
 Xvfb -displayfd 9 -nolisten tcp -screen 0 1280x800x24 9>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-while [ ! -s "$scratch/display" ]; do sleep 0.1; done
+# Xvfb writes its display number once it accepts clients; one that died or hangs ends the run.
+tries=0
+while [ ! -s "$scratch/display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ $tries -ge 100 ]; then
+        echo "run-bench.sh: Xvfb did not start within 10 s" >&2
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
 export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb WINEPREFIX="$scratch/prefix"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

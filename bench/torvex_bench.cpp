@@ -11,6 +11,10 @@
 //   torvex_bench registry <system.reg> <rounds>
 //     platform::readWineRegistryKey(file, the game's key) against grep -F for the key's line
 //     (a process of its own, as grep is), with this process's peak memory before and after.
+//     grep's output goes to /dev/null, so it stops at the line, as the lookup stops at the key.
+//   torvex_bench find-prefix <torvex> <prefix> <rounds>
+//     the whole program, torvex --find-prefix --prefix <prefix> (which reads the game's key in
+//     <prefix>/system.reg), against grep -F for the key's line in that file.
 // The order of the sides rotates from round to round, so that none always gains from the
 // others' writeback or cache. Each line gives the medians and the min / median / max of the
 // per-round ratio (ours / reference).
@@ -198,8 +202,9 @@ int benchBackups(const std::string& folder, int rounds) {
     return 0;
 }
 
-// Runs a command without a shell, its output thrown away; false when it fails.
-bool run(std::vector<std::string> args) {
+// Runs a command without a shell, its output thrown away; false when it fails. With `peak`,
+// the command's own peak resident memory in KiB.
+bool run(std::vector<std::string> args, long* peak = nullptr) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -213,7 +218,11 @@ bool run(std::vector<std::string> args) {
     if (error != 0)
         return false;
     int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ended = wait4(pid, &status, 0, &usage) == pid;
+    if (peak)
+        *peak = usage.ru_maxrss;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 long peakKiB() {
@@ -256,6 +265,22 @@ int benchRegistry(const std::string& file, int rounds) {
     return 0;
 }
 
+int benchFindPrefix(const std::string& torvex, const std::string& prefix, int rounds) {
+    const std::string line =
+        "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator]";
+    std::vector<Side> sides = {
+        {"torvex", [&] { return run({torvex, "--find-prefix", "--prefix", prefix}); }, {}},
+        {"grep -F", [&] { return run({"grep", "-F", line, prefix + "/system.reg"}); }, {}},
+    };
+    if (!runRounds(sides, rounds))
+        return 1;
+    report("--find-prefix", sides[0], sides[1]);
+    long peak = 0;
+    run({torvex, "--find-prefix", "--prefix", prefix}, &peak);
+    std::printf("%-26s | peak memory of torvex --find-prefix %ld KiB\n", "", peak);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -266,8 +291,11 @@ int main(int argc, char** argv) {
         return benchBackups(args[1], std::atoi(args[2].c_str()));
     if (args.size() == 3 && args[0] == "registry")
         return benchRegistry(args[1], std::atoi(args[2].c_str()));
+    if (args.size() == 4 && args[0] == "find-prefix")
+        return benchFindPrefix(args[1], args[2], std::atoi(args[3].c_str()));
     std::fprintf(stderr, "usage: torvex_bench copy <source> <folder> <rounds>\n"
                          "       torvex_bench backups <folder> <rounds>\n"
-                         "       torvex_bench registry <system.reg> <rounds>\n");
+                         "       torvex_bench registry <system.reg> <rounds>\n"
+                         "       torvex_bench find-prefix <torvex> <prefix> <rounds>\n");
     return 2;
 }

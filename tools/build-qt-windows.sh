@@ -30,6 +30,17 @@ if [ "${1:-}" = "--print" ]; then
 fi
 
 say() { echo "build-qt-windows: $*" >&2; }
+# replace_line FILE OLD NEW: replaces the line that is exactly OLD with NEW ("\n" in NEW starts
+# a new line). Fails at once when FILE has no such line, so that a patch a new Qt source no
+# longer takes stops the run here, not in the compile half an hour later.
+replace_line() {
+  if ! grep -qxF -- "$2" "$1"; then
+    say "a patch no longer applies: $1 has no line '$2'"
+    exit 1
+  fi
+  awk -v old="$2" -v new="$3" '$0 == old { print new; next } { print }' "$1" >"$1.patched"
+  mv "$1.patched" "$1"
+}
 
 if [ -f "$prefix/.torvex-complete" ]; then
   say "Qt $version for Windows is ready in $prefix"
@@ -93,10 +104,10 @@ if [ ! -f "$work/source/.fetched" ]; then
   # Two places where Qt 6.4 assumes features this build leaves out: the Windows plugin uses the
   # DirectWrite font database, which Gui builds only with Direct2D, and the Vista style
   # includes the input dialog's header unconditionally.
-  sed -i 's|^#if QT_CONFIG(directwrite3)$|#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)|' \
-    "$work/source/src/plugins/platforms/windows/qwindowsintegration.cpp"
-  sed -i 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' \
-    "$work/source/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
+  replace_line "$work/source/src/plugins/platforms/windows/qwindowsintegration.cpp" \
+    '#if QT_CONFIG(directwrite3)' '#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)'
+  replace_line "$work/source/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h" \
+    '#include <qinputdialog.h>' '#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif'
   touch "$work/source/.fetched"
 fi
 
@@ -116,13 +127,20 @@ EOF
 # Widgets. Without OpenGL, Qt 6.4 still turns on choosing the OpenGL library at run time
 # (dynamicgl) for Windows, and its Windows plugin then fails to compile: it is turned off too.
 if [ ! -f "$work/build/build.ninja" ]; then
+  # The host Qt's CMake files live in the host's multiarch folder (x86_64-linux-gnu on amd64).
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+  host_info="/usr/lib/$multiarch/cmake/Qt6HostInfo"
+  if [ ! -d "$host_info" ]; then
+    say "the host's Qt has no $host_info (qt6-base-dev installs it)"
+    exit 1
+  fi
   say "configuring Qt $version for win32-g++"
   cmake -S "$work/source" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \
-    -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+    -DQt6HostInfo_DIR="$host_info" \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
     -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \

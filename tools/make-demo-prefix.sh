@@ -2,18 +2,30 @@
 # Creates, once, a small Wine prefix layout in which Torvex finds a game to work on: the
 # game's registry key as a 32-bit program in a win64 prefix sees it, drives c: and z:, the
 # Windows directory, and a game folder whose level files each hold their own name.
-# Usage: tools/make-demo-prefix.sh DIR
+# The level files' names come from the build's torvex_level_files, which prints the catalogue's
+# files: the one given, else the newest one built in build/ (any preset).
+# Usage: tools/make-demo-prefix.sh DIR [TORVEX_LEVEL_FILES]
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 DIR" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 DIR [TORVEX_LEVEL_FILES]" >&2
   exit 2
 fi
 prefix=$1
-catalogue="$(cd "$(dirname "$0")/.." && pwd)/src/levels/LevelCatalogue.cpp"
 
 if [ -f "$prefix/system.reg" ]; then
   exit 0
+fi
+
+if [ $# -eq 2 ]; then
+  level_files=$2
+else
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  level_files=$(ls -t "$root"/build/*/tools/level-files/torvex_level_files 2>/dev/null | head -n 1)
+fi
+if [ -z "$level_files" ] || [ ! -x "$level_files" ]; then
+  echo "$0: torvex_level_files is not built (cmake --build --preset release)" >&2
+  exit 1
 fi
 
 game_windows='C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator'
@@ -25,7 +37,9 @@ ln -sfn / "$prefix/dosdevices/z:"
 : >"$game/avp.exe"
 
 # Every level file and slot file of the catalogue.
-grep -o '"[^"]*\.rif"' "$catalogue" | tr -d '"' | sort -u | while read -r name; do
+names=$("$level_files")
+[ -n "$names" ] || { echo "$0: $level_files printed no file names" >&2; exit 1; }
+printf '%s\n' "$names" | while read -r name; do
   printf '%s' "$name" >"$game/AvP_Rifs/$name"
 done
 

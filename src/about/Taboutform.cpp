@@ -137,14 +137,14 @@ void Taboutform::Timer1Timer() {
 }
 
 void Taboutform::Label4Click() {
-    if (shellOpen(links::HomePage) <= 32)
+    if (!platform::shellOpened(shellOpen(links::HomePage)))
         showMessage("System Not Setup To Run URL Commands");
 }
 
 void Taboutform::Label5Click() {
     const std::string mail =
         std::string("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
-    if (shellOpen(mail) <= 32)
+    if (!platform::shellOpened(shellOpen(mail)))
         showMessage("System Not Setup To Run MAILTO Commands");
 }
 

@@ -29,10 +29,6 @@ MessagePresenter* setMessagePresenter(MessagePresenter* presenter) {
     return previous;
 }
 
-MessagePresenter* messagePresenter() {
-    return g_presenter;
-}
-
 void showMessage(const std::string& text) {
     present({BoxKind::Plain, ApplicationTitle, text, {BoxButton::Ok}});
 }

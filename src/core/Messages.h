@@ -37,7 +37,6 @@ public:
 
 // The presenter in use; the previous one is returned so that tests can put it back.
 MessagePresenter* setMessagePresenter(MessagePresenter* presenter);
-MessagePresenter* messagePresenter();
 
 inline constexpr const char* ApplicationTitle = "TORVEX";
 

@@ -10,7 +10,9 @@
 #include "platform/registry.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
 namespace torvex::gamedir {
 
@@ -27,19 +29,53 @@ std::string environment(const char* name) {
 #endif
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
-// first value is not a string, all of which send the search on to the next route.
-std::optional<std::string> registryGameDir() {
-    const auto key = platform::openRegistryKey(platform::RegistryRoot::LocalMachine, GameKey);
-    if (!key)
+// first value is not a string, all of which send the search on to the next route. A registry
+// that cannot be read does too, with `problem` saying why.
+std::optional<std::string> registryGameDir(std::string& problem) {
+    try {
+        const auto key = platform::openRegistryKey(platform::RegistryRoot::LocalMachine, GameKey);
+        if (!key)
+            return std::nullopt;
+        const std::vector<std::string> names = key->valueNames();
+        if (names.empty())
+            return std::nullopt;
+        const auto value = key->value(names.front());
+        if (!value)
+            return std::nullopt;
+        return platform::registryText(*value);
+    } catch (const std::runtime_error& error) {
+        problem = error.what();
         return std::nullopt;
-    const std::vector<std::string> names = key->valueNames();
-    if (names.empty())
-        return std::nullopt;
-    const auto value = key->value(names.front());
-    if (!value)
-        return std::nullopt;
-    return platform::registryText(*value);
+    }
 }
+
+// Line 1 of the shared configuration file, the game's folder; nullopt when there is none to
+// take, with `problem` saying why when the file is there but cannot be read. Only line 1
+// counts, so only line 1 is read: the file is shared with other programs.
+std::optional<std::string> configuredGameDir(std::string& problem) {
+    try {
+        std::optional<std::string> line =
+            platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
+        // An empty file names no directory: the user is asked as if there were none.
+        if (line && line->empty())
+            return std::nullopt;
+        return line;
+    } catch (const std::runtime_error& error) {
+        problem = error.what();
+        return std::nullopt;
+    }
+}
+
+std::string joinLines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        if (!line.empty())
+            text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+const char* const ChooseInDialog =
+    "Choose the game's folder, the one that holds avp.exe, in the dialog that follows.";
 
 } // namespace
 
@@ -48,36 +84,40 @@ void searchGameDir(SearchView& view) {
         return;
     ConfigFileName = platform::windowsDirectory() + "\\Morvaneutil.cfg";
 
-    if (const auto registered = registryGameDir()) {
+    std::string registryProblem;
+    if (const auto registered = registryGameDir(registryProblem)) {
         GameDir = *registered;
         LevelDir = GameDir + "\\AvP_Rifs";
         GameDirFound = true;
         view.showBackupsOf(LevelDir);
         return;
     }
-    showMessage("Avp Path Registry Entry Not Found!!!!!", platform::winePrefixReport());
-
-    // Only line 1 counts, so only line 1 is read: the file is shared with other programs.
-    const std::optional<std::string> line =
-        platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
-    // An empty file names no directory: the user is asked as if there were none, unless the
-    // dialog's choice was kept for this user when the shared file could not be written.
-    if (!line || line->empty()) {
-        if (const auto kept = rememberedGameDir()) {
-            GameDir = *kept;
-            LevelDir = GameDir + "avp_rifs";
-            GameDirFound = true;
-            view.showBackupsOf(LevelDir);
-            return;
-        }
-        showMessage("Config File Not Found!!",
-                    "Torvex looked for " + platform::displayPath(ConfigFileName) +
-                        ".\nChoose the game's folder, the one that holds avp.exe, in the "
-                        "dialog that follows.");
+    // Read before the registry's box, so that the box can say what comes next. After the
+    // shared file comes the folder the dialog kept for this user when it could not write that
+    // file.
+    std::string configProblem;
+    const std::optional<std::string> line = configuredGameDir(configProblem);
+    const std::optional<std::string> kept = line ? std::nullopt : rememberedGameDir();
+    std::string next;
+    if (line)
+        next = "The game's folder is taken from " + platform::displayPath(ConfigFileName) + ".";
+    else if (kept)
+        next = joinLines({configProblem.empty() ? std::string() : configProblem + ".",
+                          "The game's folder is taken from " + rememberedGameDirFile() +
+                              ", where it was kept for you."});
+    showMessage("Avp Path Registry Entry Not Found!!!!!",
+                joinLines({registryProblem, platform::winePrefixReport(), next}));
+    if (!line && !kept) {
+        showMessage(
+            "Config File Not Found!!",
+            joinLines({configProblem.empty()
+                           ? "Torvex looked for " + platform::displayPath(ConfigFileName) + "."
+                           : configProblem + ".",
+                       ChooseInDialog}));
         view.askForGameDir();
         return;
     }
-    GameDir = *line;
+    GameDir = line ? *line : *kept;
     LevelDir = GameDir + "avp_rifs";
     GameDirFound = true;
     view.showBackupsOf(LevelDir);

@@ -112,11 +112,33 @@ void Tavpdirdlg::DirectoryListBox1Change() {
     DriveComboBox1->setDrive(DirectoryListBox1->drive());
 }
 
+namespace {
+
+// The folder, or the nearest one above it that still exists: a game that was moved or removed
+// must not keep the player from choosing its new place. Empty when not even its drive is there.
+std::string nearestExistingFolder(std::string folder) {
+    while (!folder.empty()) {
+        if (platform::directoryExists(folder))
+            return folder;
+        const std::size_t cut =
+            folder.find_last_of("\\/", folder.size() >= 2 ? folder.size() - 2 : 0);
+        if (cut == std::string::npos || cut + 1 >= folder.size())
+            break;
+        folder.resize(cut + 1); // a root keeps its separator
+    }
+    return {};
+}
+
+} // namespace
+
 void Tavpdirdlg::presetFromGameDir() {
     if (GameDir.empty())
         return;
     olddir->setText(QString::fromUtf8(GameDir.c_str()));
-    DirectoryListBox1->setDirectory(GameDir);
+    const std::string folder = nearestExistingFolder(GameDir);
+    if (folder.empty())
+        return;
+    DirectoryListBox1->setDirectory(folder);
     if (FileListBox1->count() > 0)
         FileListBox1->setCurrentRow(0);
     Button1->setEnabled(selectedFile() == 0);

@@ -3,7 +3,9 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/FolderLock.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 #include <cctype>
@@ -27,11 +29,47 @@ std::string upper(std::string text) {
     return text;
 }
 
+// A backup is a file of its own: a folder holds no level, and a name that leads back to its
+// level file (a link) holds no copy of anything.
+bool isBackupOf(const std::string& backupPath, const std::string& levelPath) {
+    return platform::fileExists(backupPath) && !platform::sameFile(backupPath, levelPath);
+}
+
+// Where a level's data is now. A level whose file is a play mode's slot file may have been
+// swapped out; the game's own level is then in the slot's backup.
+std::string levelSource(const std::string& levelFile) {
+    const std::string levelPath = inLevelDir(levelFile);
+    for (int mode = 0; mode < LevelCatalogue::PlayModeCount; ++mode) {
+        const std::string slot = LevelCatalogue::slotFile(mode);
+        if (upper(slot) != upper(levelFile))
+            continue;
+        const std::string backupPath = inLevelDir(stem(levelFile) + ".bak");
+        if (isBackupOf(backupPath, levelPath))
+            return backupPath;
+    }
+    return levelPath;
+}
+
+// Another Torvex working in the same folder would interleave its check-copy-delete with ours.
+// True when the caller may go on; a folder the system cannot lock is worked in without one,
+// since the backup is made so that it never replaces another anyway.
+bool folderIsOurs(const platform::FolderLock& lock, const std::string& nothingDone) {
+    if (lock.state() != platform::FolderLock::State::Busy)
+        return true;
+    showError("Another Torvex is working in this level folder",
+              platform::displayPath(LevelDir) +
+                  "\nFinish what it is doing (close its message or "
+                  "dialog), then try again. " +
+                  nothingDone);
+    return false;
+}
+
 // Copies one file with the view showing the busy look meanwhile.
 bool copyShowingBusy(const std::string& from, const std::string& to, SwapView& view,
-                     void (SwapView::*show)(bool)) {
+                     void (SwapView::*show)(bool),
+                     bool (*copy)(const std::string&, const std::string&) = &platform::copyFile) {
     (view.*show)(true);
-    const bool copied = platform::copyFile(from, to);
+    const bool copied = copy(from, to);
     (view.*show)(false);
     return copied;
 }
@@ -59,21 +97,29 @@ void copyLevel(SwapView& view) {
         view.showCopyReleased();
         return;
     }
+    // Held until the last box of the copy has gone.
+    const platform::FolderLock lock(LevelDir);
+    if (!folderIsOurs(lock, "Nothing has been copied.")) {
+        CopySucceeded = false;
+        view.showCopyReleased();
+        return;
+    }
     const std::string slotFile = LevelCatalogue::slotFile(view.playMode());
     const std::string levelFile = LevelCatalogue::levelFile(*level).value_or(std::string());
     const std::string slotPath = inLevelDir(slotFile);
     const std::string backupPath = inLevelDir(stem(slotFile) + ".bak");
 
-    if (!platform::fileExists(backupPath)) {
+    if (!isBackupOf(backupPath, slotPath)) {
         showMessage("BACKING UP " + upper(stem(slotFile)));
-        CopySucceeded = copyShowingBusy(slotPath, backupPath, view, &SwapView::showCopying);
+        CopySucceeded = copyShowingBusy(slotPath, backupPath, view, &SwapView::showCopying,
+                                        &platform::createCopy);
         const std::string failure =
             CopySucceeded ? std::string() : copyFailure(slotPath, backupPath, std::string());
         view.refreshBackups();
         if (!CopySucceeded) {
             // The game's own level would be lost for good: no overwrite without a backup. A
             // missing slot file has nothing to lose, and the level copy creates it.
-            const bool keepSlot = platform::fileExists(slotPath);
+            const bool keepSlot = platform::nameTaken(slotPath);
             showError("Couldnt Backup FILE",
                       failure + (keepSlot ? slotFile + " has not been overwritten."
                                           : "There is no " + slotFile +
@@ -85,7 +131,7 @@ void copyLevel(SwapView& view) {
         }
     }
 
-    const std::string levelPath = inLevelDir(levelFile);
+    const std::string levelPath = levelSource(levelFile);
     CopySucceeded = copyShowingBusy(levelPath, slotPath, view, &SwapView::showCopying);
     if (CopySucceeded)
         showMessage("DONE!");
@@ -99,6 +145,14 @@ void restoreBackup(SwapView& view) {
     const std::optional<std::string> backup = view.selectedBackup();
     if (!backup) {
         showMessage("No Backup Selected");
+        view.showRestoreReleased();
+        return;
+    }
+    // Held until the backup is deleted: another copy into the slot meanwhile would find the
+    // backup still there, make none, and lose the level with it.
+    const platform::FolderLock lock(LevelDir);
+    if (!folderIsOurs(lock, "Nothing has been restored.")) {
+        CopySucceeded = false;
     } else {
         const std::string levelName =
             backup->substr(0, backup->size() >= 4 ? backup->size() - 4 : 0) + ".rif";

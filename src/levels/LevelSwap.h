@@ -25,11 +25,14 @@ public:
 
 // Copies the selected level over the play mode's slot file in LevelDir, backing the slot file
 // up first when it has no backup yet. Sets CopySucceeded. A slot file that exists is never
-// overwritten unless its backup was made. Throws when LevelDir cannot be entered.
+// overwritten unless its backup was made, and a backup is never replaced. A level whose file
+// is a swapped-out slot file is copied from that slot's backup. Throws when LevelDir cannot be
+// entered. Works under the level folder's lock: while another Torvex holds it, says so and
+// copies nothing.
 void copyLevel(SwapView& view);
 
 // Copies the selected backup back over its level file and deletes the backup once the copy is
-// on disk.
+// on disk, under the level folder's lock as the copy.
 void restoreBackup(SwapView& view);
 
 // The "*.bak" files of a folder, as the backup list shows them; makes the folder current.

@@ -78,8 +78,9 @@ void rememberPrefix(const std::string& file, const std::string& prefix);
 
 // The prefix the program works in from now on, and how it was chosen (for messages).
 void useWinePrefix(const PrefixChoice& choice);
-// What the program tells a player who must point it at the game: which prefix it looked in,
-// how that was chosen, what is wrong with it, and how to give another one. Empty on Windows.
+// What the program tells a player whose game was not found in the registry: which prefix it
+// looked in, how that was chosen, what is wrong with it, and how to give another one. Empty on
+// Windows.
 std::string winePrefixReport();
 
 } // namespace torvex::platform

@@ -36,17 +36,23 @@ std::vector<std::string> listDirectories(const std::string& folder);
 // target's folder are removed first.
 bool copyFile(const std::string& from, const std::string& to);
 
+// Copies a file to a name under which nothing stands yet, as copyFile copies: when anything
+// stands there (a file, a folder, a link), or appears there while the copy is made, the copy
+// fails and leaves it as it is. For a backup, which must never be replaced.
+bool createCopy(const std::string& from, const std::string& to);
+
+// Whether two names lead to the same file (a link and its target, two spellings of one name).
+bool sameFile(const std::string& a, const std::string& b);
+
 // Deletes a file; a read-only one, or a name that means several files up to case, is refused.
 bool deleteFile(const std::string& path);
 
-// Why the last copyFile or deleteFile failed, in words that may name files ("No space left on
-// device", "C:\AvP\temple.bak is read-only"); empty after one of them succeeded.
-std::string lastFileError();
-
+// Creates one folder level; false when it cannot (the folder exists already included).
 bool createDirectory(const std::string& path);
 
-// The system's reason for the last failure of copyFile, deleteFile or createDirectory on this
-// thread, in words ("No space left on device"); empty after one of them succeeded.
+// Why the last copyFile, deleteFile or createDirectory on this thread failed, in words that may
+// name files ("No space left on device", "C:\AvP\temple.bak is read-only"); empty after one of
+// them succeeded.
 std::string lastFileError();
 
 // The longest path Windows accepts, in characters.

@@ -43,38 +43,20 @@ std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::strin
 std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot root,
                                                const std::string& subKey);
 
-// The registry file of a Wine prefix (system.reg), in Wine's own text format, parsed whole
-// (the program itself reads one key with WineRegistryKeyScan); never written.
-class WineRegistryFile {
-public:
-    struct Value {
-        std::string name;    // empty for the default value ("@")
-        RegistryValue value; // strings as Wine stores them: UTF-16LE with their NUL
-    };
-
-    // Throws SystemError naming fileName and the line when the text is not a registry file.
-    static WineRegistryFile parse(std::string_view text, const std::string& fileName);
-
-    // "#arch=win64": a 32-bit program sees Software\Wow6432Node.
-    bool isWin64() const { return m_win64; }
-
-    // The key as a 32-bit program names it, in this file's view.
-    std::string keyFor32BitView(std::string_view path) const;
-
-    // A key's values sorted by name without regard to case, the default value first; nullopt
-    // when the key is absent. Keys compare without regard to case; a key that only holds
-    // other keys exists with no values.
-    std::optional<std::vector<Value>> values(std::string_view keyPath) const;
-
-private:
-    bool m_win64 = false;
-    std::map<std::string, std::vector<Value>> m_keys; // by lower-case path
+// One value of a key of a Wine prefix's registry file.
+struct WineRegistryValue {
+    std::string name;    // empty for the default value ("@")
+    RegistryValue value; // strings as Wine stores them: UTF-16LE with their NUL
 };
 
-// One key of a Wine registry text, found in a single pass over pieces of any size. Only the
-// wanted key's lines are parsed and kept, so the time is linear in the text and the memory
-// does not grow with it; damage elsewhere than in the file's header, its key names and the
-// wanted key does not matter.
+// One key of a Wine registry text, found in a single pass over pieces of any size. The key's
+// line is found the way grep finds a line: by searching the text for the key's name (without
+// regard to ASCII case), not by looking at each line; only the lines that name it and the
+// key's values are parsed and kept, and the reading ends with the key's section, as Wine
+// writes each key once. So the time is linear in the text up to the key and the memory does
+// not grow with it, and damage elsewhere than in the file's header, the lines that name the
+// key and the key's values does not matter. The name is found as Wine writes it, printable
+// ASCII as itself; a name that spells such a character as an escape (\x0041) is not the key.
 class WineRegistryKeyScan {
 public:
     // keyPath as a 32-bit program names it; the file's arch decides the key read.
@@ -83,13 +65,19 @@ public:
     WineRegistryKeyScan(const WineRegistryKeyScan&) = delete;
     WineRegistryKeyScan& operator=(const WineRegistryKeyScan&) = delete;
 
+    // Text after done() is not read.
     void feed(std::string_view piece);
-    // The key's values as WineRegistryFile::values() gives them; nullopt when it is absent.
-    // Throws SystemError naming the file and the line when the text is damaged.
-    std::optional<std::vector<WineRegistryFile::Value>> finish();
+    // True once the key's section has ended: the rest of the text cannot change the result.
+    bool done() const;
+    // The values of the key's (first) section sorted by name without regard to case, the
+    // default value first, as Wine enumerates them; nullopt when the key is absent (a key that
+    // only holds other keys exists, with no values). Throws SystemError naming the file and
+    // the line when the text is damaged.
+    std::optional<std::vector<WineRegistryValue>> finish();
 
 private:
     std::string_view skipToKey(std::string_view piece);
+    std::string_view skipLine(std::string_view piece);
 
     struct State;
     std::unique_ptr<State> m_state;
@@ -99,10 +87,11 @@ private:
 constexpr std::uint64_t MaxWineRegistrySize = std::uint64_t(256) << 20;
 
 // Linux: the values of one key of a Wine prefix's registry file (a host path), read with
-// WineRegistryKeyScan. Only a regular file is read (a FIFO or device is refused, never waited
-// on), and one larger than MaxWineRegistrySize is refused. Throws SystemError naming the file.
-std::optional<std::vector<WineRegistryFile::Value>>
-readWineRegistryKey(const std::string& registryFile, std::string_view keyPath);
+// WineRegistryKeyScan up to the key's end. Only a regular file is read (a FIFO or device is
+// refused, never waited on), and one larger than MaxWineRegistrySize is refused. Throws SystemError
+// naming the file.
+std::optional<std::vector<WineRegistryValue>> readWineRegistryKey(const std::string& registryFile,
+                                                                  std::string_view keyPath);
 
 // String values as a program reading them with the "A" functions gets them: UTF-16LE turned
 // into 8-bit text (UTF-8, the file names' encoding on Linux). Other types are unchanged.

@@ -13,7 +13,7 @@ void setShellOwner(WindowHandle owner);
 WindowHandle shellOwner();
 
 // Opens a file or address with its default action, as the Windows shell does. The result
-// follows the shell's convention: greater than 32 is success.
+// follows the shell's convention, which shellOpened() reads.
 //
 // Linux: xdg-open opens it, and the result waits for the opener's answer for at most
 // OpenerWaitMilliseconds; an opener still busy then (one that runs the viewer itself) counts
@@ -22,6 +22,12 @@ WindowHandle shellOwner();
 int shellOpen(const std::string& target, WindowHandle owner = shellOwner());
 
 inline constexpr int OpenerWaitMilliseconds = 3000;
+
+// Whether shellOpen's result means the target was opened: ShellExecute answers with a number
+// greater than 32 for success and an error code up to 32 otherwise.
+constexpr bool shellOpened(int result) {
+    return result > 32;
+}
 
 // What the Linux opener is handed for a target: addresses with a scheme unchanged, scheme-less
 // web addresses with "https://", anything else a program path to turn into a host path.

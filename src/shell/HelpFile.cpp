@@ -1,10 +1,12 @@
 #include "HelpFile.h"
 
+#include "platform/shellopen.h"
+
 namespace torvex {
 
 std::optional<std::string> helpFailureDetail(int shellResult, const std::string& helpPath,
                                              bool helpFileExists) {
-    if (shellResult > 32)
+    if (platform::shellOpened(shellResult))
         return std::nullopt;
     if (!helpFileExists)
         return "There is no help file at " + helpPath + ".";

@@ -25,11 +25,12 @@ namespace torvex {
 namespace {
 
 // The reference points at the window's storage before its constructor runs.
-template <class Form> void createForm(Form*& reference) {
+template <class Form, class... Arguments>
+void createForm(Form*& reference, Arguments&&... arguments) {
     void* storage = ::operator new(sizeof(Form));
     reference = static_cast<Form*>(storage);
     try {
-        new (storage) Form();
+        new (storage) Form(std::forward<Arguments>(arguments)...);
     } catch (...) {
         reference = nullptr;
         ::operator delete(storage);
@@ -45,8 +46,12 @@ template <class Form> void destroyForm(Form*& reference) {
 } // namespace
 
 void createWindows() {
+    createWindows(Tmainform::Services::standard());
+}
+
+void createWindows(Tmainform::Services mainServices) {
     createForm(splash);
-    createForm(mainform);
+    createForm(mainform, std::move(mainServices));
     createForm(aboutform);
     createForm(avpdirdlg);
     createForm(wizard);

@@ -2,6 +2,8 @@
 // Start-up and the end of the program: the six windows, the ways of ending and the links
 // between the windows.
 
+#include "Tmainform.h"
+
 #include <functional>
 
 namespace torvex {
@@ -10,6 +12,8 @@ namespace torvex {
 // reference is set before its window's constructor runs, so a window's creation handler may
 // use its own reference.
 void createWindows();
+// The same with the main window's services given (tests).
+void createWindows(Tmainform::Services mainServices);
 
 // The links between windows that none of them makes itself.
 void connectWindows();

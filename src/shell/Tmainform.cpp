@@ -343,7 +343,13 @@ void Tmainform::buildMenus() {
 void Tmainform::FormCreate() {
     try {
         GameDirFound = false;
-        m_services.skinStep(*this);
+        // A broken skin is reported and costs nothing else: the window keeps its built-in
+        // pictures and still gets its shape and its lists.
+        try {
+            m_services.skinStep(*this);
+        } catch (...) {
+            reportException(std::current_exception());
+        }
         setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
         ProgramDir = programDirectory();
         platform::changeDirectory(ProgramDir);

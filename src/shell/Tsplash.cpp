@@ -34,12 +34,18 @@ Tsplash::Tsplash(QSize screenSize, QWidget* parent)
     Image1->setPictureFile(SplashPicture);
     Image1->setGeometry(rect());
 
+    // Started by run(), once every window is built: a box opened while they are built runs
+    // an event loop of its own, which would deliver ticks and show a half-built main window.
     Timer1 = new QTimer(this);
     Timer1->setInterval(80);
     connect(Timer1, &QTimer::timeout, this, &Tsplash::Timer1Timer);
-    Timer1->start();
 
     FormCreate();
+}
+
+void Tsplash::run() {
+    show();
+    Timer1->start();
 }
 
 QSize Tsplash::primaryScreenSize() {

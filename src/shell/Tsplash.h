@@ -25,6 +25,9 @@ public:
     void FormCreate();
     void Timer1Timer();
 
+    // Shows the splash and starts its timer; the ticks come once the event loop runs.
+    void run();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

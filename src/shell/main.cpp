@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
             // Measuring loads the font system, which the main window would otherwise wait for.
             (void)QFontMetrics(torvex::mainform->font()).height();
         });
-        torvex::splash->show();
+        torvex::splash->run();
         QApplication::exec();
     } catch (...) {
         torvex::reportException(std::current_exception());

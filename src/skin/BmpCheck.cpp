@@ -17,7 +17,12 @@ std::uint32_t little(std::string_view bytes, std::size_t at, int size) {
 constexpr std::uint32_t Uncompressed = 0;
 constexpr std::uint32_t BitFields = 3;
 constexpr std::uint32_t AlphaBitFields = 6;
-constexpr std::int64_t Largest = std::int64_t(1) << 24; // beyond this the reader refuses anyway
+// The main window shows at most 676 x 393 pixels of a skin; a picture for a 4K screen is more
+// than any skin needs. A header is believed only this far: beyond it a file of a few bytes (a
+// run-length picture, or one whose pixels are missing) would make the reader allocate up to
+// gigabytes.
+constexpr std::int64_t LargestSide = 4096;
+constexpr std::int64_t LargestArea = 3840 * 2160;
 
 } // namespace
 
@@ -48,9 +53,16 @@ std::string bmpFault(std::string_view file) {
     }
     if (width <= 0 || height == 0)
         return "it has no pixels";
+    if (width > LargestSide || std::llabs(height) > LargestSide ||
+        width * std::llabs(height) > LargestArea)
+        return "it says it is " + std::to_string(width) + " x " +
+               std::to_string(std::llabs(height)) +
+               " pixels, far larger than any skin's picture (at most " +
+               std::to_string(LargestSide) + " on a side and " + std::to_string(LargestArea) +
+               " pixels)";
     if (compression != Uncompressed && compression != BitFields && compression != AlphaBitFields)
         return {};
-    if (width > Largest || std::llabs(height) > Largest || bits > 32)
+    if (bits > 32)
         return {};
     const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
     if (std::int64_t(offset) + rowBytes * std::llabs(height) > std::int64_t(file.size()))

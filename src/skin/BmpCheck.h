@@ -8,8 +8,9 @@
 
 namespace torvex::skin {
 
-// Why the file cannot hold the picture its headers describe; empty when nothing is missing
-// as far as the headers tell. Compressed pictures are left to the reader.
+// Why the file cannot hold the picture its headers describe, or describes one far larger than
+// any skin's; empty when nothing is wrong as far as the headers tell. Compressed pixel data is
+// left to the reader.
 std::string bmpFault(std::string_view file);
 
 } // namespace torvex::skin

@@ -3,9 +3,10 @@
 #include "core/Error.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 
-#include <cstdio>
+#include <vector>
 
 namespace torvex::skin {
 
@@ -43,6 +44,10 @@ std::string readSkinText(const std::string& path, std::size_t maxBytes) {
 
 namespace {
 
+std::string failure(const std::string& what, const std::string& reason) {
+    return reason.empty() ? what : what + ": " + reason;
+}
+
 void makeFolders(const std::string& folder) {
     if (folder.empty() || platform::directoryExists(folder))
         return;
@@ -53,12 +58,90 @@ void makeFolders(const std::string& folder) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     if (!platform::createDirectory(path) && !platform::directoryExists(path))
-        throw Error("Cannot create folder " + path);
+        throw Error(failure("Cannot create folder " + path, platform::lastFileError()));
 }
 
-void copyOrThrow(const std::string& from, const std::string& to) {
+// `shownAs`: where the copy is going as the player knows it, not the private folder it passes.
+void copyOrThrow(const std::string& from, const std::string& to, const std::string& shownAs) {
     if (!platform::copyFile(from, to))
-        throw Error("Cannot copy " + from + " to " + to);
+        throw Error(failure("Cannot copy " + from + " to " + shownAs, platform::lastFileError()));
+}
+
+// A folder of this process's own, removed with what is left in it when the seeding is done.
+class PrivateFolder {
+public:
+    PrivateFolder(const std::string& parent, const std::string& stem) {
+        try {
+            m_path = platform::makePrivateFolder(parent, stem);
+        } catch (const platform::SystemError& e) {
+            throw Error(e.what());
+        }
+    }
+    ~PrivateFolder() {
+        if (!m_moved)
+            platform::removeFolder(m_path);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return joinPath(m_path, name); }
+    // Moves it to `target` where nothing stands there; false when something does.
+    bool moveTo(const std::string& target) {
+        m_moved = moveToFreeName(m_path, target);
+        return m_moved;
+    }
+    static bool moveToFreeName(const std::string& from, const std::string& to) {
+        try {
+            return platform::moveToFreeName(from, to);
+        } catch (const platform::SystemError& e) {
+            throw Error(e.what());
+        }
+    }
+
+private:
+    std::string m_path;
+    bool m_moved = false;
+};
+
+// Stands in a seeded skin folder once all of it is there: the folder is filled under a private
+// name, this written last, and only then is the folder put in place. A folder without it was
+// left by an older version, which could leave one half-filled, or made by the user: it gets
+// the shipped files it lacks.
+constexpr const char* SeededMark = ".torvex-seeded";
+
+void seedSkin(const std::string& source, const std::string& skinsFolder, const std::string& skin) {
+    const std::string target = joinPath(skinsFolder, skin);
+    const bool whole =
+        platform::directoryExists(target) && platform::nameTaken(joinPath(target, SeededMark));
+    // A file, a link or anything else standing under the skin's name is left as it is.
+    if (whole || (platform::nameTaken(target) && !platform::directoryExists(target)))
+        return;
+    // An older version filled every skin through this one name, which two starts shared.
+    const std::string oldPartial = joinPath(skinsFolder, "." + skin + ".partial");
+    if (platform::directoryExists(oldPartial))
+        platform::removeFolder(oldPartial);
+
+    PrivateFolder fill(skinsFolder, skin);
+    const std::vector<std::string> names = platform::listFiles(source, "*");
+    for (const std::string& name : names)
+        copyOrThrow(joinPath(source, name), fill.file(name), joinPath(target, name));
+    try {
+        platform::writeFile(fill.file(SeededMark), "");
+    } catch (const platform::SystemError& e) {
+        throw Error(e.what());
+    }
+    if (!platform::nameTaken(target) && fill.moveTo(target))
+        return;
+    // Another start put its folder there first, or an older folder is to be completed: each
+    // file goes in only where nothing stands under its name, and the mark last.
+    if (!platform::directoryExists(target))
+        return;
+    for (const std::string& name : names) {
+        if (platform::nameTaken(joinPath(target, SeededMark)))
+            return;
+        PrivateFolder::moveToFreeName(fill.file(name), joinPath(target, name));
+    }
+    PrivateFolder::moveToFreeName(fill.file(SeededMark), joinPath(target, SeededMark));
 }
 
 } // namespace
@@ -69,34 +152,27 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
     const SkinPlaces shipped(files.shipped);
     const SkinPlaces user(files.writable);
     makeFolders(user.skinsFolder());
+    platform::removeStalePrivateFolders(user.skinsFolder());
+    platform::removeStalePrivateFolders(files.writable);
     if (platform::directoryExists(shipped.skinsFolder())) {
         try {
-            for (const std::string& skin : platform::listDirectories(shipped.skinsFolder())) {
-                const std::string target = user.skinFolder(skin);
-                if (platform::directoryExists(target) || platform::fileExists(target))
-                    continue;
-                const std::string source = shipped.skinFolder(skin);
-                // Filled under a temporary name, so that a start cut short leaves no skin
-                // half-copied under its own name.
-                const std::string partial = joinPath(user.skinsFolder(), "." + skin + ".partial");
-                if (platform::directoryExists(partial))
-                    for (const std::string& name : platform::listFiles(partial, "*"))
-                        platform::deleteFile(joinPath(partial, name));
-                makeFolders(partial);
-                for (const std::string& name : platform::listFiles(source, "*"))
-                    copyOrThrow(joinPath(source, name), joinPath(partial, name));
-                if (std::rename(platform::hostPath(partial).c_str(),
-                                platform::hostPath(target).c_str()) != 0)
-                    throw Error("Cannot create folder " + target);
-            }
+            for (const std::string& skin : platform::listDirectories(shipped.skinsFolder()))
+                seedSkin(shipped.skinFolder(skin), user.skinsFolder(), skin);
         } catch (const platform::SystemError& e) {
             throw Error("Cannot read the shipped skins in " + shipped.skinsFolder() + ": " +
                         e.what());
         }
     }
     const std::string current = user.currentSkinFile();
-    if (!platform::fileExists(current) && platform::fileExists(shipped.currentSkinFile()))
-        copyOrThrow(shipped.currentSkinFile(), current);
+    if (platform::nameTaken(current) || !platform::fileExists(shipped.currentSkinFile()))
+        return;
+    // Through a private folder too, so that what the player put there meanwhile stays.
+    std::string folder = files.writable;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    PrivateFolder fill(folder, "currentskin.cfg");
+    copyOrThrow(shipped.currentSkinFile(), fill.file("currentskin.cfg"), current);
+    PrivateFolder::moveToFreeName(fill.file("currentskin.cfg"), current);
 }
 
 } // namespace torvex::skin

@@ -39,7 +39,11 @@ std::string readSkinText(const std::string& path, std::size_t maxBytes);
 
 // An installed program keeps the skins it ships read-only; the user's own folder receives, on
 // every start, what it lacks of them: the skins folder, each shipped skin folder that is
-// missing (whole), and currentskin.cfg. Nothing the user has is overwritten. Throws Error.
+// missing (whole), the files a skin folder lacks when no start of ours finished it (an older
+// version's cut short, or one the user made), and currentskin.cfg. Several starts may run it
+// at once: each works in folders of its own and puts a file or folder in place only where
+// nothing stands, so nothing that stands under a name (the user's file, a link, a pipe) is
+// ever replaced. Throws Error with the system's reason.
 void seedWritableFiles(const platform::ProgramFiles& files);
 
 } // namespace torvex::skin

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "widgets/PictureBox.h"
 
@@ -35,7 +36,7 @@ void writeOrThrow(const std::string& path, const std::string& content) {
     try {
         platform::writeFile(path, content);
     } catch (const platform::SystemError& e) {
-        throw Error("Cannot write file " + path + ": " + e.what());
+        throw Error(e.what()); // it names the file
     }
 }
 
@@ -45,7 +46,7 @@ std::string bmpOf(const QPixmap& picture, const std::string& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP"))
-        throw Error("Cannot write file " + path + ": the window holds no picture to save");
+        throw Error("Cannot write the file " + path + ": the window holds no picture to save");
     return bytes.toStdString();
 }
 
@@ -95,18 +96,16 @@ void LoadSkin(QWidget& window, const std::string& folder) {
 void WriteDefaultSkin(QWidget& window, const SkinPlaces& places) {
     const std::string folder = places.skinFolder(DefaultSkin);
     if (!platform::directoryExists(folder) && !platform::createDirectory(folder))
-        throw Error("Cannot create folder " + folder);
-    // Whatever stands under a name, a file or anything else, is left as it is.
-    const auto taken = [](const std::string& path) {
-        return platform::fileExists(path) || platform::directoryExists(path);
-    };
+        throw Error("Cannot create folder " + folder + ": " + platform::lastFileError());
+    // Whatever stands under a name, a file, a link (even one to nowhere), a pipe or anything
+    // else, is left as it is.
     for (const PictureSlot& slot : pictureSlots()) {
         const std::string path = joinPath(folder, slot.fileName);
-        if (!taken(path))
+        if (!platform::nameTaken(path))
             writeOrThrow(path, bmpOf(control(window, slot.savedFrom).picture(), path));
     }
     const std::string config = joinPath(folder, "skin.cfg");
-    if (!taken(config))
+    if (!platform::nameTaken(config))
         writeOrThrow(config, defaultSkinConfig());
 }
 

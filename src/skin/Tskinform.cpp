@@ -186,13 +186,16 @@ void Tskinform::FormShow() {
         // Read once per run; a skins folder that cannot be read lists nothing and is tried
         // again at the next showing.
         skindirlist->clear();
+        m_listError.clear();
         try {
             const auto entries = skin::folderListEntries(platform::listDirectories(folder));
             for (const std::string& entry : entries)
                 addEntry(skindirlist, entry, SkinRowHeight);
             m_listedFolder = folder;
             platform::changeDirectory(folder);
-        } catch (const platform::SystemError&) {
+        } catch (const platform::SystemError& e) {
+            // Shown beneath the message below, which says only that no skin could be chosen.
+            m_listError = e.what();
         }
     }
     std::vector<std::string> folderEntries;
@@ -211,33 +214,59 @@ void Tskinform::FormShow() {
     selectRow(found);
     SavedSkinIndex = found;
     if (found < 0)
-        showMessage("Skin Loading Error..Check cfg files and dirs");
+        showMessage("Skin Loading Error..Check cfg files and dirs", whyNoneSelected(folder));
     else
         skinlistClick();
+}
+
+std::string Tskinform::whyNoneSelected(const std::string& skinsFolder) const {
+    if (!m_listError.empty())
+        return m_listError;
+    const std::string wanted = DefaultSkinActive ? std::string(skin::DefaultSkin) : CurrentSkin;
+    if (wanted.empty())
+        return "No skin has been chosen yet";
+    return "There is no folder named \"" + wanted + "\" in " + skinsFolder +
+           " (a name must match in case too)";
 }
 
 void Tskinform::skinlistClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    CurrentSkin = skin::skinNameOf(entryOf(skinlist->item(row)));
-    const std::string config = skin::joinPath(skinFolder(), "skin.cfg");
-    if (!platform::fileExists(config)) {
-        showMessage("Skin.cfg in that dir not found or incorrect!");
+    const std::string name = skin::skinNameOf(entryOf(skinlist->item(row)));
+    const std::string folder = skin::SkinPlaces(m_services.folder).skinFolder(name);
+    const std::string config = skin::joinPath(folder, "skin.cfg");
+    const auto refuse = [&](const std::string& reason) {
+        showMessage("Skin.cfg in that dir not found or incorrect!", reason);
         skindata->clear();
         addRow(skindata, "SKIN FILE ERROR", DataRowHeight);
         preview->setEnabled(false);
+    };
+    if (!platform::fileExists(config)) {
+        // Current all the same: OK then closes without applying anything.
+        CurrentSkin = name;
+        refuse("There is no file " + config);
         return;
     }
-    const std::vector<std::string> lines = skin::dataLines(
-        skin::readSkinText(config, skin::MaxSkinConfigBytes), skin::DescriptionLines);
-    skindata->clear();
-    for (std::size_t i = 0; i < std::size_t(skin::DescriptionLines); ++i) {
-        if (i >= lines.size())
-            throw Error("Cannot read skin " + skinFolder() + ": skin.cfg has no data line " +
-                        std::to_string(i + 1));
-        addRow(skindata, text(lines[i]), DataRowHeight);
+    // A skin.cfg that cannot be read, or lacks a description line, cannot be previewed or
+    // chosen either: the current skin stays the one before.
+    std::vector<std::string> lines;
+    try {
+        lines = skin::dataLines(skin::readSkinText(config, skin::MaxSkinConfigBytes),
+                                skin::DescriptionLines);
+    } catch (const Error& e) {
+        refuse(e.what());
+        return;
     }
+    if (lines.size() < std::size_t(skin::DescriptionLines)) {
+        refuse("Cannot read skin " + folder + ": skin.cfg has no data line " +
+               std::to_string(lines.size() + 1));
+        return;
+    }
+    CurrentSkin = name;
+    skindata->clear();
+    for (const std::string& line : lines)
+        addRow(skindata, text(line), DataRowHeight);
     preview->setEnabled(true);
 }
 
@@ -253,7 +282,7 @@ void Tskinform::previewClick() {
 
 void Tskinform::Button1Click() {
     const std::string page = std::string(links::HomePage) + links::SkinsPath;
-    if (m_services.shellOpen(page) <= 32)
+    if (!platform::shellOpened(m_services.shellOpen(page)))
         showMessage("System Not Setup To Run URL Commands");
 }
 

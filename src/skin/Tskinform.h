@@ -63,6 +63,7 @@ protected:
 
 private:
     std::string skinFolder() const;
+    std::string whyNoneSelected(const std::string& skinsFolder) const;
     void applySkin();
     void selectRow(int row);
     int selectedRow() const;
@@ -72,6 +73,7 @@ private:
     Services m_services;
     QWidget* m_window = nullptr;
     std::string m_listedFolder; // the folder the hidden folder list has read
+    std::string m_listError;    // why it could not be read, when it could not
     // What Cancel goes back to when nothing was selected at show time.
     std::string m_shownSkin;
     std::vector<std::pair<PictureBox*, QPixmap>> m_shownPictures;

@@ -1,6 +1,7 @@
 // The about box: the scroll arithmetic, the credits, the program-info lines, the links, the
 // close hot spot and the credits' restart on every opening through the main window.
 
+#include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -101,8 +101,7 @@ void TestAbout::init() {
 void TestAbout::cleanup() {
     m_box.reset();
     aboutform = nullptr;
-    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
 }
 
 void TestAbout::scrollStep_data() {
@@ -372,15 +371,16 @@ void TestAbout::openTicksCloseReopen() {
     bool timerWhenShown = false;
     bool modal = false;
     int topAfterTicks = 0;
-    QTimer::singleShot(0, &box, [&] {
+    const test::ModalAction ticksThenClose(&box, [&] {
         topWhenShown = memoTop(box);
         timerWhenShown = box.Timer1->isActive();
         modal = QApplication::activeModalWidget() == &box;
-        QTest::qWait(700);
+        QTRY_VERIFY(memoTop(box) < topWhenShown);
         topAfterTicks = memoTop(box);
         QTest::mousePress(box.Shape1, Qt::LeftButton);
     });
     form.aboutimgClick();
+    QVERIFY(ticksThenClose.finished());
 
     QCOMPARE(topWhenShown, 224);
     QVERIFY(timerWhenShown);
@@ -390,18 +390,20 @@ void TestAbout::openTicksCloseReopen() {
     QVERIFY(!box.isVisible());
     QVERIFY(!box.Timer1->isActive());
 
-    // Hidden, the credits stand still.
+    // Hidden, the credits stand still. Nothing coming can only be waited for: a bound of a
+    // few ticks.
     const int stoppedAt = memoTop(box);
-    QTest::qWait(400);
+    QTest::qWait(3 * box.Timer1->interval());
     QCOMPARE(memoTop(box), stoppedAt);
 
     // Opening again starts from the bottom of the viewport, not where the credits stopped.
     int topOnReopen = 0;
-    QTimer::singleShot(0, &box, [&] {
+    const test::ModalAction reopenThenClose(&box, [&] {
         topOnReopen = memoTop(box);
         box.close();
     });
     form.aboutimgClick();
+    QVERIFY(reopenThenClose.finished());
     QCOMPARE(topOnReopen, 224);
 
     // A whole cycle through the window's own handler.
@@ -431,7 +433,7 @@ void TestAbout::timerStoppedOnEveryRoute() {
     QFETCH(QString, route);
     Taboutform& box = makeBox();
     bool activeWhileShown = false;
-    QTimer::singleShot(0, &box, [&] {
+    const test::ModalAction closeIt(&box, [&] {
         activeWhileShown = box.Timer1->isActive();
         if (route == "close")
             box.close(); // what the title bar's close box does
@@ -441,6 +443,7 @@ void TestAbout::timerStoppedOnEveryRoute() {
             QTest::keyClick(&box, Qt::Key_Escape);
     });
     box.exec();
+    QVERIFY(closeIt.finished());
     QVERIFY(activeWhileShown);
     QVERIFY(!box.isVisible());
     QVERIFY(!box.Timer1->isActive());
@@ -483,7 +486,7 @@ void TestAbout::links() {
         // The credits go on scrolling behind the message.
         m_messages->onShow = [&](const MessageBox&) {
             topWhenAsked = memoTop(box);
-            QTest::qWait(500);
+            QTRY_VERIFY(memoTop(box) < topWhenAsked);
             topAfterWaiting = memoTop(box);
         };
     }
@@ -536,15 +539,14 @@ void TestAbout::hotSpotClosesOnThePress() {
     QFETCH(QPoint, where);
     const auto mouseButton = static_cast<Qt::MouseButton>(button);
     Taboutform& box = makeBox();
-    bool closedOnPress = false;
-    QTimer::singleShot(0, &box, [&] {
+    const test::ModalAction press(&box, [&] {
         QTest::mousePress(box.Shape1, mouseButton, {}, where);
-        closedOnPress = !box.isVisible();
+        QVERIFY2(!box.isVisible(), "still open after the press");
         // The release lands elsewhere, on whatever is under the mouse now.
         QTest::mouseRelease(box.Image2, mouseButton, {}, QPoint(10, 10));
     });
     const int result = box.exec();
-    QVERIFY(closedOnPress);
+    QVERIFY(press.finished());
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!box.Timer1->isActive());
 }

@@ -3,6 +3,7 @@
 #include "ScriptedMessages.h"
 #include "core/Error.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace torvex;
@@ -13,6 +14,8 @@ private slots:
     void kindsHaveTheirCaptionsAndButtons();
     void reportAddsFullStop();
     void errorWithButtonsReturnsTheAnswer();
+    void expectedBoxThatNeverCameFailsTheTest_data();
+    void expectedBoxThatNeverCameFailsTheTest();
 };
 
 void MessagesTest::kindsHaveTheirCaptionsAndButtons() {
@@ -55,5 +58,42 @@ void MessagesTest::errorWithButtonsReturnsTheAnswer() {
     QCOMPARE(box.escapeButton, BoxButton::Cancel);
 }
 
-QTEST_APPLESS_MAIN(MessagesTest)
+void MessagesTest::expectedBoxThatNeverCameFailsTheTest_data() {
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("neverSays");
+    QTest::newRow("every box came") << "localScriptAnswered" << true << "PASS   :"
+                                    << "never came";
+    QTest::newRow("the second box never came")
+        << "localScriptUnanswered" << false
+        << "FAIL!  : ScriptedMessagesProbe::localScriptUnanswered() expected box never came: "
+           "error box \"Couldnt Copy File!!\""
+        << "plain box";
+    QTest::newRow("a fixture's script, checked in cleanup")
+        << "fixtureScriptUnanswered" << false
+        << "fixtureScriptUnanswered() expected box never came: information box \"RESTORED!\""
+        << "PASS   : ScriptedMessagesProbe::fixtureScriptUnanswered";
+    QTest::newRow("a test that failed first keeps its own reason")
+        << "failedBeforeTheBox" << false << "the step before the box failed"
+        << "never came";
+}
+
+void MessagesTest::expectedBoxThatNeverCameFailsTheTest() {
+    QFETCH(QString, function);
+    QFETCH(bool, passes);
+    QFETCH(QString, says);
+    QFETCH(QString, neverSays);
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QString::fromUtf8(TORVEX_PROBE), {function});
+    QVERIFY2(probe.waitForFinished(30000), qPrintable(probe.errorString()));
+    const QString output = QString::fromUtf8(probe.readAll());
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit, qPrintable(output));
+    QCOMPARE(probe.exitCode() == 0, passes);
+    QVERIFY2(output.contains(says), qPrintable(output));
+    QVERIFY2(!output.contains(neverSays), qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(MessagesTest)
 #include "tst_messages.moc"

@@ -3,7 +3,7 @@
 // reports, any difference between the two readings is a fault.
 
 #include "platform/SystemError.h"
-#include "platform/registry.h"
+#include "platform/WineRegistryFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,31 @@ bool same(const Values& a, const Values& b) {
     return true;
 }
 
+// A key line that spells a character with an escape Wine does not write there ("\\x0041" for
+// 'A'): the scan searches for names as Wine writes them, and may pass over such a line where
+// the whole parse, which unescapes every name, reads it as the key.
+bool keyNameWithOtherEscapes(std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[') {
+            for (std::size_t i = first; i + 1 < line.size(); ++i) {
+                if (line[i] != '\\')
+                    continue;
+                const char next = line[i + 1];
+                if (next != '\\' && next != '[' && next != ']')
+                    return true;
+                ++i;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scanError = error.what();
     }
 
-    // The scan reads only the wanted key, so damage elsewhere may fail the whole parse alone;
-    // a text the whole parse accepts, the scan must read alike (but for key names too long for
-    // any registry, which only the scan refuses).
+    // The scan reads only the lines that name the wanted key and that key's values, so damage
+    // elsewhere may fail the whole parse alone; a text the whole parse accepts, the scan must
+    // read alike (but for key names too long for any registry, which only the scan refuses, and
+    // names spelled with escapes Wine does not write).
     if (wholeError.empty() && !scanError.empty() &&
         scanError.find("longer than any") == std::string::npos)
         std::abort();
-    if (wholeError.empty() && scanError.empty() && !same(whole, scanned))
+    if (wholeError.empty() && scanError.empty() && !same(whole, scanned) &&
+        !keyNameWithOtherEscapes(text))
         std::abort();
     return 0;
 }

@@ -20,7 +20,9 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace torvex;
 
@@ -110,7 +112,7 @@ private slots:
     void okWhenTheWriteFailsMidway();
     void preset_data();
     void preset();
-    void presetWithMissingFolderThrows();
+    void presetWithoutAnyFolder();
     void nextSearchFindsWhatOkWrote_data();
     void nextSearchFindsWhatOkWrote();
 };
@@ -333,9 +335,8 @@ void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
     setup.dialog->show();
 
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::Plain, userFileWritable
-                                     ? "The game's folder is kept for this user only"
-                                     : "The game's folder is used until Torvex ends");
+    boxes.expect(BoxKind::Plain, userFileWritable ? "The game's folder is kept for this user only"
+                                                  : "The game's folder is used until Torvex ends");
     setup.dialog->Button1->click();
     QVERIFY(boxes.allAnswered());
     const QString detail = str(boxes.shown().at(0).detail);
@@ -367,10 +368,21 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         GameDir = "E:\\Old\\";
         setup.refreshed.clear();
         setup.dialog->show();
-        test::ScriptedMessages boxes;
-        // Shown only when the step failed.
-        boxes.expect(BoxKind::Plain, "The game's folder is kept for this user only");
-        boxes.onShow = [&](const MessageBox&) {
+        // Whether a box comes depends on whether the step failed: the boxes are looked at
+        // afterwards rather than scripted.
+        class Recorder : public MessagePresenter {
+        public:
+            BoxButton present(const MessageBox& box) override {
+                shown.push_back(box);
+                if (onShow)
+                    onShow();
+                return BoxButton::Ok;
+            }
+            std::vector<MessageBox> shown;
+            std::function<void()> onShow;
+        } boxes;
+        MessagePresenter* const previous = setMessagePresenter(&boxes);
+        boxes.onShow = [&] {
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
             QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
@@ -380,8 +392,11 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         {
             platform::ScopedFault fault(step, EIO);
             setup.dialog->Button1Click();
-            if (!boxes.shown().empty()) {
-                QCOMPARE(boxes.shown().size(), std::size_t(1));
+            setMessagePresenter(previous);
+            if (!boxes.shown.empty()) {
+                QCOMPARE(boxes.shown.size(), std::size_t(1));
+                QCOMPARE(str(boxes.shown[0].text),
+                         QString("The game's folder is kept for this user only"));
                 QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
                          QByteArray("C:\\Games\\AvP\\\r\n/"));
                 QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
@@ -413,6 +428,11 @@ void AvpDirDlgTest::preset_data() {
                                 << "D:\\" << true << 'd';
     QTest::newRow("without avp.exe") << "C:\\Games\\NoExe\\"
                                      << "C:\\Games\\NoExe" << false << 'c';
+    // A game that was moved or removed: the nearest folder above it that is still there.
+    QTest::newRow("game folder gone") << "C:\\Games\\Gone\\"
+                                      << "C:\\Games" << false << 'c';
+    QTest::newRow("game folder and its parent gone") << "C:\\Old\\Games\\AvP"
+                                                     << "C:\\" << false << 'c';
 }
 
 void AvpDirDlgTest::preset() {
@@ -434,18 +454,18 @@ void AvpDirDlgTest::preset() {
     QCOMPARE(setup.dialog->FileListBox1->selectedItems().size(), okEnabled ? 1 : 0);
 }
 
-void AvpDirDlgTest::presetWithMissingFolderThrows() {
+void AvpDirDlgTest::presetWithoutAnyFolder() {
     Setup setup;
     // Without a known directory the preset changes nothing.
     setup.dialog->presetFromGameDir();
     QCOMPARE(setup.dialog->olddir->text(), QString("No Dir Specified"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 
-    GameDir = "C:\\Games\\Gone\\";
-    QVERIFY_THROWS_EXCEPTION(platform::SystemError, setup.dialog->presetFromGameDir());
-    QCOMPARE(setup.dialog->olddir->text(), QString("C:\\Games\\Gone\\"));
+    // Nor with one on a drive that is not there.
+    GameDir = "Q:\\Games\\AvP\\";
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.dialog->olddir->text(), QString("Q:\\Games\\AvP\\"));
     QCOMPARE(setup.directory(), QString("C:\\Games"));
-    QVERIFY(!setup.dialog->isVisible());
 }
 
 // The first search ends in the dialog; OK there writes the file that the next search finds,

@@ -65,8 +65,8 @@ private slots:
     void keptForThisUser_data();
     void keptForThisUser();
     void levelDirThatCannotBeListed();
-    void unreadableFileEndsTheSearch();
-    void damagedRegistryEndsTheSearch();
+    void failedRouteGoesOnToTheNext_data();
+    void failedRouteGoesOnToTheNext();
     void missingPrefixIsSearchedOn();
     void gamePrefixFoundWithoutWineprefix();
     void missingRegistryGoesOnToTheFile_data();
@@ -204,12 +204,16 @@ void GameDirSearchTest::keptForThisUser_data() {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("keptPrefix"); // "*": the test's own prefix
     QTest::addColumn<QString>("levelDir");   // empty: the user is asked
-    QTest::newRow("kept, no shared file") << QByteArray() << "*" << "C:\\Kept\\avp_rifs";
-    QTest::newRow("kept, empty shared file") << QByteArray("") << "*" << "C:\\Kept\\avp_rifs";
-    QTest::newRow("the shared file comes first")
-        << QByteArray("C:\\Shared\\\r\n") << "*" << "C:\\Shared\\avp_rifs";
-    QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx" << "";
-    QTest::newRow("kept folder gone") << QByteArray() << "gone" << "";
+    QTest::newRow("kept, no shared file") << QByteArray() << "*"
+                                          << "C:\\Kept\\avp_rifs";
+    QTest::newRow("kept, empty shared file") << QByteArray("") << "*"
+                                             << "C:\\Kept\\avp_rifs";
+    QTest::newRow("the shared file comes first") << QByteArray("C:\\Shared\\\r\n") << "*"
+                                                 << "C:\\Shared\\avp_rifs";
+    QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx"
+                                            << "";
+    QTest::newRow("kept folder gone") << QByteArray() << "gone"
+                                      << "";
 }
 
 void GameDirSearchTest::keptForThisUser() {
@@ -251,38 +255,82 @@ void GameDirSearchTest::levelDirThatCannotBeListed() {
     QVERIFY(GameDirFound);
 }
 
-void GameDirSearchTest::unreadableFileEndsTheSearch() {
-    test::GamePrefix prefix;
-    prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
-    test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::Plain, NoRegistry);
-    RecordingView view;
-    {
-        platform::ScopedFault fault(1, EIO, true);
-        QVERIFY_THROWS_EXCEPTION(platform::SystemError, gamedir::searchGameDir(view));
-    }
-    QVERIFY(!GameDirFound);
-    QVERIFY(GameDir.empty());
-    QVERIFY(view.refreshed.isEmpty());
-    QCOMPARE(view.asked, 0);
+void GameDirSearchTest::failedRouteGoesOnToTheNext_data() {
+    QTest::addColumn<QString>("registry"); // "game key", "damaged", "garbage"
+    QTest::addColumn<QString>("config");   // "file", "none", "unreadable"
+    QTest::addColumn<bool>("prefixIsAFile");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("registryDetail");
+    QTest::addColumn<QStringList>("configDetail");
+    QTest::addColumn<bool>("found");
+    const QStringList both{NoRegistry, NoConfig};
+    const QString dialog = "in the dialog that follows";
+    QTest::newRow("damaged registry, the file names the game")
+        << "damaged"
+        << "file" << false << QStringList{NoRegistry}
+        << QStringList{"system.reg, line 3", "The game's folder is taken from C:\\windows"}
+        << QStringList() << true;
+    QTest::newRow("registry of random bytes, no file")
+        << "garbage"
+        << "none" << false << both << QStringList{"system.reg"} << QStringList{dialog} << false;
+    QTest::newRow("file that cannot be read")
+        << "none"
+        << "unreadable" << false << both << QStringList()
+        << QStringList{"Morvaneutil.cfg", "Input/output error", dialog} << false;
+    QTest::newRow("prefix that is a file")
+        << "none"
+        << "none" << true << both << QStringList{"which is not a folder"}
+        << QStringList{"Not a directory", dialog} << false;
 }
 
-void GameDirSearchTest::damagedRegistryEndsTheSearch() {
+// A route that fails for whatever reason says why beneath its box and the search goes on, as
+// for a missing key or file; the registry's box says what comes next.
+void GameDirSearchTest::failedRouteGoesOnToTheNext() {
+    QFETCH(QString, registry);
+    QFETCH(QString, config);
+    QFETCH(bool, prefixIsAFile);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, registryDetail);
+    QFETCH(QStringList, configDetail);
+    QFETCH(bool, found);
     test::GamePrefix prefix;
-    prefix.write("system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wow6432Node\\\\Fox");
-    prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
-    test::ScriptedMessages boxes; // no box: the caller reports the error
-    RecordingView view;
-    try {
-        gamedir::searchGameDir(view);
-        QFAIL("a damaged registry was taken for a missing key");
-    } catch (const platform::SystemError& error) {
-        QVERIFY2(QString(error.what()).contains(prefix.path("system.reg") + ", line 3"),
-                 error.what());
+    if (registry == "damaged")
+        prefix.write("system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wow6432Node\\\\Fox");
+    else if (registry == "garbage")
+        prefix.write("system.reg", QByteArray("\x01\xff\x00WINE\n\"\x7f", 11));
+    if (config == "file" || config == "unreadable")
+        prefix.write(ConfigFile, "C:\\Games\\AvP\\\r\n");
+    // No registry file: its route ends without reading one, so the fault meets the
+    // configuration file.
+    if (config == "unreadable")
+        QVERIFY(QFile::remove(prefix.path("system.reg")));
+    if (prefixIsAFile) {
+        prefix.write("a-file", "not a prefix");
+        qputenv("WINEPREFIX", prefix.path("a-file").toLocal8Bit());
     }
-    QVERIFY(!GameDirFound);
-    QVERIFY(view.refreshed.isEmpty());
-    QCOMPARE(view.asked, 0);
+
+    test::ScriptedMessages boxes;
+    for (const QString& message : messages)
+        boxes.expect(BoxKind::Plain, message.toStdString());
+    RecordingView view;
+    {
+        platform::ScopedFault fault(config == "unreadable" ? 1 : 0, EIO, true);
+        gamedir::searchGameDir(view);
+    }
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(GameDirFound, found);
+    QCOMPARE(view.asked, found ? 0 : 1);
+    QCOMPARE(view.refreshed, found ? QStringList{"C:\\Games\\AvP\\avp_rifs"} : QStringList());
+    const QString first = str(boxes.shown().at(0).detail);
+    for (const QString& part : registryDetail)
+        QVERIFY2(first.contains(part), qPrintable(part + " not in: " + first));
+    // The dialog is promised only where it comes.
+    QVERIFY2(!first.contains("dialog"), qPrintable(first));
+    if (!found) {
+        const QString second = str(boxes.shown().at(1).detail);
+        for (const QString& part : configDetail)
+            QVERIFY2(second.contains(part), qPrintable(part + " not in: " + second));
+    }
 }
 
 // A prefix that is not there holds no key: the search goes on, and the boxes say where it
@@ -389,8 +437,9 @@ void GameDirSearchTest::missingRegistryGoesOnToTheFile() {
     QCOMPARE(view.asked, levelDir.isEmpty() ? 1 : 0);
 }
 
-// A file we read but do not own that is no plain file, or far too big, is reported with its name
-// at once: nothing blocks, nothing large is read, and the search ends unfound.
+// A file we read but do not own that is no plain file, or far too big, is refused by its name
+// beneath its route's box at once: nothing blocks, nothing large is read, and the search goes on
+// to the player.
 void GameDirSearchTest::hostileFilesAreRefusedByName_data() {
     QTest::addColumn<QString>("file"); // below the prefix
     QTest::addColumn<QString>("kind");
@@ -439,21 +488,17 @@ void GameDirSearchTest::hostileFilesAreRefusedByName() {
         prefix.write(file, QByteArray(32768, 'x') + "\r\n");
     }
     test::ScriptedMessages boxes;
-    if (file == ConfigFile)
-        boxes.expect(BoxKind::Plain, NoRegistry);
+    boxes.expect(BoxKind::Plain, NoRegistry);
+    boxes.expect(BoxKind::Plain, NoConfig);
     RecordingView view;
-    try {
-        gamedir::searchGameDir(view);
-        QFAIL("a hostile file was taken");
-    } catch (const platform::SystemError& error) {
-        const QString text = QString::fromUtf8(error.what());
-        const QString name = file == ConfigFile ? "C:\\windows\\Morvaneutil.cfg" : path;
-        QVERIFY2(text.contains(name) && text.contains(reason), error.what());
-    }
+    gamedir::searchGameDir(view);
     QVERIFY(boxes.allAnswered());
     QVERIFY(!GameDirFound);
+    QCOMPARE(view.asked, 1);
+    const QString detail = str(boxes.shown().at(file == ConfigFile ? 1 : 0).detail);
+    const QString name = file == ConfigFile ? "C:\\windows\\Morvaneutil.cfg" : path;
+    QVERIFY2(detail.contains(name) && detail.contains(reason), qPrintable(detail));
     QVERIFY(view.refreshed.isEmpty());
-    QCOMPARE(view.asked, 0);
 }
 
 // The prefix that ./run.sh makes when none is set: the search finds every level file in it.
@@ -462,7 +507,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("demo");
     const QString script = TORVEX_SOURCE_DIR "/tools/make-demo-prefix.sh";
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     qputenv("WINEPREFIX", prefix.toLocal8Bit());
 
     test::ScriptedMessages boxes;
@@ -490,7 +535,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QVERIFY(rif.open(QIODevice::WriteOnly | QIODevice::Truncate));
     rif.write("changed");
     rif.close();
-    QCOMPARE(QProcess::execute("sh", {script, prefix}), 0);
+    QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     QVERIFY(rif.open(QIODevice::ReadOnly));
     QCOMPARE(rif.readAll(), QByteArray("changed"));
 }

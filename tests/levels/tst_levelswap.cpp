@@ -6,11 +6,14 @@
 #include "core/Globals.h"
 #include "levels/LevelSwap.h"
 #include "platform/FaultInjection.h"
+#include "platform/FolderLock.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +146,13 @@ private slots:
     void fullDisk();
     void filesThatMustNotChange_data();
     void filesThatMustNotChange();
+    void aBackupIsNeverReplaced();
+    void anotherTorvexInTheFolder_data();
+    void anotherTorvexInTheFolder();
+    void twoTorvexNeverLoseTheGamesLevel_data();
+    void twoTorvexNeverLoseTheGamesLevel();
+    void swappedOutLevelComesFromItsBackup_data();
+    void swappedOutLevelComesFromItsBackup();
 
 private:
     QString rifs() const { return m_game->filePath("AvP_Rifs"); }
@@ -307,8 +317,8 @@ void LevelSwapTest::backupKeepsWhatTheSlotHeldBeforeTheFirstCopy() {
 }
 
 void LevelSwapTest::failedCopies_data() {
-    QTest::addColumn<QString>("remove");   // file taken away before the copy
-    QTest::addColumn<bool>("blockBackup"); // a folder named temple.bak
+    QTest::addColumn<QString>("remove"); // file taken away before the copy
+    QTest::addColumn<QString>("folder"); // a folder put under this name
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QByteArray>("slotAfter");
     QTest::addColumn<QByteArray>("backupAfter");
@@ -316,28 +326,35 @@ void LevelSwapTest::failedCopies_data() {
     // Beneath the error box: the files in the player's form and the host's, and the reason.
     QTest::addColumn<QStringList>("detail");
     QTest::newRow("slot file missing")
-        << "temple.rif" << false
-        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE", "plain:DONE!"}
+        << "temple.rif"
+        << "" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE", "plain:DONE!"}
         << QByteArray("level hangar.rif") << QByteArray("<missing>") << true
         << QStringList{"\\AvP_Rifs\\temple.rif (", "/AvP_Rifs/temple.rif)",
                        "\\AvP_Rifs\\temple.bak", "No such file or directory",
                        "There is no temple.rif to keep"};
     QTest::newRow("level file missing")
-        << "hangar.rif" << false
-        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
+        << "hangar.rif"
+        << "" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
         << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false
         << QStringList{"Copying ", "\\AvP_Rifs\\hangar.rif (", "/AvP_Rifs/hangar.rif)",
                        "No such file or directory", "temple.rif has been left as it was"};
     QTest::newRow("backup cannot be made: slot file kept")
-        << "" << true << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
+        << ""
+        << "temple.bak" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
         << QByteArray("game's temple.rif") << QByteArray("<missing>") << false
         << QStringList{"\\AvP_Rifs\\temple.bak (", "/AvP_Rifs/temple.bak)",
                        "temple.rif has not been overwritten"};
+    // Something stands under the slot's name: it is not the player's to lose, nor ours to fill.
+    QTest::newRow("slot is a folder")
+        << "temple.rif"
+        << "temple.rif" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
+        << QByteArray("<missing>") << QByteArray("<missing>") << false
+        << QStringList{"\\AvP_Rifs\\temple.rif (", "temple.rif has not been overwritten"};
 }
 
 void LevelSwapTest::failedCopies() {
     QFETCH(QString, remove);
-    QFETCH(bool, blockBackup);
+    QFETCH(QString, folder);
     QFETCH(QStringList, script);
     QFETCH(QByteArray, slotAfter);
     QFETCH(QByteArray, backupAfter);
@@ -345,8 +362,8 @@ void LevelSwapTest::failedCopies() {
     QFETCH(QStringList, detail);
     if (!remove.isEmpty())
         QVERIFY(QFile::remove(rif(remove)));
-    if (blockBackup)
-        QVERIFY(QDir(rifs()).mkdir("temple.bak"));
+    if (!folder.isEmpty())
+        QVERIFY(QDir(rifs()).mkdir(folder));
     CopySucceeded = !succeeded; // so that the result shows
 
     FakeView view;
@@ -357,7 +374,7 @@ void LevelSwapTest::failedCopies() {
 
     QVERIFY(boxes.allAnswered());
     QCOMPARE(contentOf(rif("temple.rif")), slotAfter);
-    if (!blockBackup)
+    if (folder != "temple.bak")
         QCOMPARE(contentOf(rif("temple.bak")), backupAfter);
     QCOMPARE(CopySucceeded, succeeded);
     QCOMPARE(view.refreshes, 1);
@@ -709,6 +726,143 @@ void LevelSwapTest::filesThatMustNotChange() {
         QCOMPARE(contentOf(rif(it.key())), it.value());
     if (setup == "read-only temple.bak")
         QCOMPARE(view.backups, Names{"temple.bak"});
+}
+
+void LevelSwapTest::aBackupIsNeverReplaced() {
+    // Someone else's backup appears while the notice is up: it stays, and so does the slot.
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"});
+    boxes.onShow = [&](const MessageBox& box) {
+        if (box.text == "BACKING UP TEMPLE")
+            put(rif("temple.bak"), "the first backup");
+    };
+    levels::copyLevel(view);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("the first backup"));
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+    QVERIFY(!CopySucceeded);
+    QVERIFY(QString::fromStdString(boxes.shown().back().detail).contains("already exists"));
+}
+
+void LevelSwapTest::anotherTorvexInTheFolder_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("copy") << false;
+    QTest::newRow("restore") << true;
+}
+
+void LevelSwapTest::anotherTorvexInTheFolder() {
+    QFETCH(bool, restore);
+    put(rif("temple.bak"), "game's temple.rif");
+    put(rif("temple.rif"), "level hangar.rif");
+    // The other holds the folder through a link: the lock follows the folder, not its name.
+    const QString link = m_game->filePath("levels");
+    QVERIFY(QFile::link(rifs(), link));
+    const platform::FolderLock held(link.toStdString());
+    QCOMPARE(held.state(), platform::FolderLock::State::Held);
+
+    CopySucceeded = true;
+    FakeView view;
+    view.level = "Vaults - P3";
+    view.backup = "temple.bak";
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Error, "Another Torvex is working in this level folder");
+    restore ? levels::restoreBackup(view) : levels::copyLevel(view);
+    QVERIFY(boxes.allAnswered());
+    QVERIFY(QString::fromStdString(boxes.shown().front().detail)
+                .contains(restore ? "Nothing has been restored." : "Nothing has been copied."));
+    QVERIFY(!CopySucceeded);
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("level hangar.rif"));
+    QCOMPARE(restore ? view.restoreReleased : view.copyReleased, 1);
+}
+
+void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel_data() {
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<bool>("swapped"); // temple.rif holds another level, temple.bak the game's
+    QTest::newRow("copy and copy") << QStringList{"copy", "0", "Hanger - M6"}
+                                   << QStringList{"copy", "0", "Vaults - P3"} << false;
+    QTest::newRow("restore and copy")
+        << QStringList{"restore", "temple.bak"} << QStringList{"copy", "0", "Vaults - P3"} << true;
+}
+
+// Two Torvex processes, each answering its boxes after random pauses, work in one folder over
+// and over; after every round the game's own temple.rif is in the slot or in its backup.
+void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(bool, swapped);
+    constexpr int Rounds = 100;
+    const QByteArray original = "game's temple.rif";
+    int overlaps = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        QTemporaryDir game;
+        QVERIFY(QDir(game.path()).mkdir("AvP_Rifs"));
+        const QString folder = game.filePath("AvP_Rifs");
+        put(folder + "/temple.rif", swapped ? QByteArray("level hangar.rif") : original);
+        if (swapped)
+            put(folder + "/temple.bak", original);
+        put(folder + "/hangar.rif", "level hangar.rif");
+        put(folder + "/vaults.rif", "level vaults.rif");
+
+        QProcess a;
+        QProcess b;
+        const QString seed = QString::number(QRandomGenerator::global()->generate());
+        a.start(SWAP_WORKER, QStringList{folder, seed} + first);
+        b.start(SWAP_WORKER, QStringList{folder, seed + "1"} + second);
+        QVERIFY(a.waitForFinished(20000));
+        QVERIFY(b.waitForFinished(20000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const QByteArray said = a.readAllStandardOutput() + b.readAllStandardOutput();
+        if (said.contains("Another Torvex"))
+            ++overlaps;
+
+        const QByteArray slot = contentOf(folder + "/temple.rif");
+        const QByteArray backup = contentOf(folder + "/temple.bak");
+        QVERIFY2(slot == original || backup == original,
+                 qPrintable(QString("round %1: temple.rif holds '%2', temple.bak '%3'; boxes:\n%4")
+                                .arg(round)
+                                .arg(QString::fromUtf8(slot), QString::fromUtf8(backup),
+                                     QString::fromUtf8(said))));
+        for (const QString& name : everything(folder))
+            QVERIFY2(!name.startsWith('.'), qPrintable(name));
+    }
+    // Otherwise the two never met, and the rounds showed nothing.
+    QVERIFY2(overlaps > 0, "the two processes never worked in the folder at the same time");
+    qInfo("%d of %d rounds had the two at work at once", overlaps, Rounds);
+}
+
+void LevelSwapTest::swappedOutLevelComesFromItsBackup_data() {
+    QTest::addColumn<QString>("backup"); // what fall.bak is
+    QTest::addColumn<QByteArray>("copied");
+    QTest::newRow("a backup") << "file" << QByteArray("game's fall.rif");
+    QTest::newRow("no backup") << "" << QByteArray("level derelict.rif");
+    QTest::newRow("a link to its own slot") << "link" << QByteArray("level derelict.rif");
+}
+
+// "Waterfall - P1" is fall.rif, PREDATOR's slot, which holds another level once swapped.
+void LevelSwapTest::swappedOutLevelComesFromItsBackup() {
+    QFETCH(QString, backup);
+    QFETCH(QByteArray, copied);
+    put(rif("temple.bak"), "game's temple.rif");
+    put(rif("fall.rif"), "level derelict.rif");
+    if (backup == "file")
+        put(rif("fall.bak"), "game's fall.rif");
+    else if (backup == "link")
+        QVERIFY(QFile::link("fall.rif", rif("fall.bak")));
+
+    FakeView view;
+    view.level = "Waterfall - P1";
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Plain, "DONE!");
+    levels::copyLevel(view);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")), copied);
+    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("level derelict.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
 }
 
 QTEST_APPLESS_MAIN(LevelSwapTest)

@@ -3,7 +3,7 @@
 
 #include "TestFiles.h"
 #include "platform/SystemError.h"
-#include "platform/registry.h"
+#include "platform/WineRegistryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,12 +221,32 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads_data() {
     QTest::newRow("damaged value of the key") << h + key + "\"v\"=qword:1\n";
     QTest::newRow("cut in the key name") << h + "[Software\\\\Fox";
     QTest::newRow("cut key name after skipped lines")
-        << h + "[Software\\\\A] 1\n\"x[1]\"=\"[a]\"\n\n  \t\n\"y\"=hex:01,\\\n  02\n  [Software\\\\Fox";
+        << h + "[Software\\\\A] 1\n\"x[1]\"=\"[a]\"\n\n  \t\n\"y\"=hex:01,\\\n  02\n  "
+               "[Software\\\\Fox";
     QTest::newRow("key after blank-led lines")
         << h + "[Software\\\\A] 1\n \"x\"=\"1\"\n\t \n \t" + key + "\"Path\"=\"p\"\n";
     QTest::newRow("no header") << QByteArray("REGEDIT4\n") + key;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("value before any key") << h + "\"v\"=\"x\"\n" + key;
+    // The scan finds the key's lines by searching for its name: what looks like it elsewhere.
+    QTest::newRow("name in other cases")
+        << h + "[Software\\\\A] 1\n[SOFTWARE\\\\fox INTERACTIVE\\\\aliens VERSUS predator] 1\n"
+               "\"Path\"=\"p\"\n";
+    QTest::newRow("name in a value of another key")
+        << h +
+               "[Software\\\\A] 1\n\"x\"=\"[Software\\\\Fox Interactive\\\\Aliens versus "
+               "Predator]\"\n" +
+               key + "\"Path\"=\"p\"\n";
+    QTest::newRow("name inside another key's name")
+        << h + "[Software\\\\A] 1\n[Software\\\\Old\\\\Software\\\\Fox Interactive\\\\Aliens "
+               "versus Predator] 1\n\"Path\"=\"old\"\n";
+    QTest::newRow("subkey before the key, key after")
+        << h +
+               "[Software\\\\A] 1\n[Software\\\\Fox Interactive\\\\Aliens versus "
+               "Predator\\\\Sub] 1\n\"x\"=\"1\"\n" +
+               key + "\"Path\"=\"p\"\n[Software\\\\B] 1\n\"y\"=\"2\"\n";
+    QTest::newRow("key line that ends the text")
+        << h + "[Software\\\\A] 1\n\"x\"=\"1\"\n" + key.chopped(1);
 }
 
 void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
@@ -265,8 +285,8 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
     }
 }
 
-// Damage and size elsewhere in the file do not matter to the one key read, except in key names,
-// which the scan must read to know where the key is.
+// Damage and size elsewhere in the file do not matter to the one key read, nor do other keys'
+// names; a line that names the key is read, and held to a length.
 void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
     const std::string h = "WINE REGISTRY Version 2\n\n";
     const std::string key = "[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n";
@@ -279,13 +299,27 @@ void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
     QCOMPARE(values->size(), std::size_t(1));
     QCOMPARE(*registryText(narrowRegistryValue(values->at(0).value)), std::string("C:\\AvP"));
 
-    WineRegistryKeyScan longName(GameKey, "system.reg");
-    try {
-        longName.feed(h + "[Software\\\\" + std::string(1 << 17, 'k') + "] 1\n" + key);
-        longName.finish();
-        QFAIL("a key name of 128 KiB was read");
-    } catch (const SystemError& error) {
-        QVERIFY2(QString(error.what()).startsWith("system.reg, line 3"), error.what());
+    WineRegistryKeyScan otherNames(GameKey, "system.reg");
+    otherNames.feed(h + "[Software\\\\A] 1\n[Software\\\\" + std::string(1 << 17, 'k') +
+                    "] 1\n[Software\\\\Cut\n" + key + "\"Path\"=\"p\"\n");
+    const auto found = otherNames.finish();
+    QVERIFY(found);
+    QCOMPARE(found->size(), std::size_t(1));
+
+    const std::string longName = "[Software\\\\Fox Interactive\\\\Aliens versus Predator\\\\" +
+                                 std::string(1 << 17, 'k') + "] 1\n";
+    for (const std::size_t piece : {std::size_t(4096), longName.size() + 100}) {
+        WineRegistryKeyScan longScan(GameKey, "system.reg");
+        try {
+            const std::string text = h + "[Software\\\\A] 1\n" + longName + key;
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                longScan.feed(std::string_view(text).substr(at, piece));
+            longScan.finish();
+            QFAIL("a key name of 128 KiB was read");
+        } catch (const SystemError& error) {
+            QVERIFY2(QString(error.what()).startsWith("system.reg, line 4: key name longer"),
+                     error.what());
+        }
     }
 
     // The wanted key is kept in memory, so it has a bound of its own.

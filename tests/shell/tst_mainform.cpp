@@ -129,8 +129,7 @@ void TestMainform::init() {
 
 void TestMainform::cleanup() {
     m_form.reset();
-    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
     platform::changeDirectory(m_startDirectory);
 }
 
@@ -186,7 +185,7 @@ void TestMainform::layout() {
 void TestMainform::creation_data() {
     QTest::addColumn<bool>("skinFails");
     QTest::newRow("every step runs") << false;
-    QTest::newRow("a failing skin step skips the rest") << true;
+    QTest::newRow("a failing skin step is reported, the rest runs") << true;
 }
 
 void TestMainform::creation() {
@@ -212,12 +211,7 @@ void TestMainform::creation() {
 
     QCOMPARE(GameDirFound, false);
     QVERIFY(!shapedBeforeSkin);
-    if (skinFails) {
-        QVERIFY(form.mask().isEmpty());
-        QCOMPARE(ProgramDir, std::string());
-        QCOMPARE(form.levlist->count(), 0);
-        return;
-    }
+    QVERIFY(m_messages->allAnswered());
     const QRegion ellipse(0, 0, 676, 393, QRegion::Ellipse);
     QCOMPARE(form.mask(), ellipse);
     QVERIFY(!form.mask().contains(QPoint(2, 2)));

@@ -77,7 +77,8 @@ void TestSplash::creation() {
     QCOMPARE(SplashTicks, 0);
     QCOMPARE(GameDir, std::string());
     QCOMPARE(LevelDir, std::string());
-    QVERIFY(splashWindow.Timer1->isActive());
+    // Nothing ticks until the windows are built and the splash runs.
+    QVERIFY(!splashWindow.Timer1->isActive());
     QCOMPARE(splashWindow.Timer1->interval(), 80);
     QVERIFY(splashWindow.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(splashWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -103,8 +104,8 @@ void TestSplash::ticks() {
     QFETCH(bool, switched);
 
     Tsplash splashWindow(QSize(1023, 768));
+    splashWindow.run();
     splashWindow.Timer1->stop(); // the test delivers the ticks itself
-    splashWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splashWindow));
     splashWindow.Timer1->start();
 

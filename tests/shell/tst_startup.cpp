@@ -8,8 +8,10 @@
 #include "about/Taboutform.h"
 #include "core/Error.h"
 #include "core/Globals.h"
+#include "gamedir/GameDirSearch.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "shell/CommandLine.h"
 #include "shell/QtMessagePresenter.h"
 #include "shell/Startup.h"
@@ -51,6 +53,8 @@ private slots:
     void copyShowsBusyUntilItEnds();
     void commandLine_data();
     void commandLine();
+    void errorBoxWhileTheWindowsAreBuilt_data();
+    void errorBoxWhileTheWindowsAreBuilt();
 
 private:
     std::string m_startDirectory;
@@ -65,6 +69,70 @@ void TestStartup::cleanup() {
     platform::changeDirectory(m_startDirectory);
 }
 
+void TestStartup::errorBoxWhileTheWindowsAreBuilt_data() {
+    QTest::addColumn<bool>("gameFound");
+    QTest::newRow("game found") << true;
+    QTest::newRow("no game: the directory dialog follows") << false;
+}
+
+// A broken current skin's report stays open for 5 s while the windows are built, longer than
+// the splash's 45 ticks: the splash then runs its whole course, gives way to a whole main
+// window once, and never comes back.
+void TestStartup::errorBoxWhileTheWindowsAreBuilt() {
+    QFETCH(bool, gameFound);
+    QTemporaryDir emptyPrefix;
+    platform::setWinePrefix(emptyPrefix.path().toStdString());
+    test::EndingRecorder ending;
+
+    ScriptedMessages messages;
+    messages.expect(BoxKind::ErrorReport, "Cannot read the skin broken: no skin.cfg.");
+    messages.onShow = [](const MessageBox& box) {
+        if (box.kind == BoxKind::ErrorReport)
+            QTest::qWait(5000); // a modal box's loop delivers timers, as this does
+    };
+    bool dialogShown = false;
+    Tmainform::Services services = Tmainform::Services::standard();
+    services.skinStep = [](QWidget&) { throw Error("Cannot read the skin broken: no skin.cfg"); };
+    int searches = 0;
+    if (gameFound) {
+        services.searchGameDir = [&](gamedir::SearchView&) { ++searches; };
+    } else {
+        messages.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
+        messages.expect(BoxKind::Plain, "Config File Not Found!!");
+        services.searchGameDir = [&](gamedir::SearchView& view) {
+            ++searches;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(avpdirdlg->isVisible());
+                dialogShown = true;
+                avpdirdlg->done(QDialog::Rejected);
+            });
+            gamedir::searchGameDir(view);
+        };
+    }
+
+    createWindows(std::move(services));
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!mainform->isVisible());
+    QCOMPARE(searches, 0);
+    splash->run();
+    QTRY_VERIFY_WITH_TIMEOUT(mainform->isVisible() && !splash->isVisible(), 10000);
+    QCOMPARE(SplashTicks, 45);
+    QVERIFY(messages.allAnswered());
+    QCOMPARE(dialogShown, !gameFound);
+    QCOMPARE(searches, 1);
+    // The creation steps after the skin's went on.
+    QVERIFY(!mainform->mask().isEmpty());
+    QCOMPARE(mainform->levlist->count(), 22);
+    QTest::qWait(300);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(mainform->isVisible());
+    QCOMPARE(SplashTicks, 45);
+
+    destroyWindows();
+    platform::setWinePrefix(std::string());
+    QCOMPARE(ending.immediateEnds, 0);
+}
+
 void TestStartup::windowsBuiltAndDestroyed() {
     ScriptedMessages messages;
     createWindows();
@@ -73,7 +141,7 @@ void TestStartup::windowsBuiltAndDestroyed() {
     // Built hidden; the event loop shows the splash.
     QVERIFY(!splash->isVisible());
     QVERIFY(!mainform->isVisible());
-    QVERIFY(splash->Timer1->isActive());
+    QVERIFY(!splash->Timer1->isActive());
     QCOMPARE(mainform->levlist->count(), 22);
     // The main window's designed font comes out as the mapped face.
     QCOMPARE(QFontInfo(mainform->levlist->font()).family(), QString("Liberation Sans"));

@@ -87,9 +87,7 @@ void SkinformTest::init() {
 
 void SkinformTest::cleanup() {
     m_form.reset();
-    if (!QTest::currentTestFailed())
-        QVERIFY2(m_messages->allAnswered(), "a message that was expected was not shown");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
     m_window.reset();
     QDir::setCurrent(m_startDir);
     m_dir.reset();
@@ -158,15 +156,21 @@ void SkinformTest::showListsAndPreselects_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("why"); // beneath the message when nothing is selected
     const QStringList three = {"thermal", "default", "Hive"};
     const QStringList listed = {"[default]", "[Hive]", "[thermal]"};
-    QTest::newRow("default active") << three << true << "thermal" << listed << 0;
-    QTest::newRow("current skin") << three << false << "thermal" << listed << 2;
-    QTest::newRow("current skin with case") << three << false << "hive" << listed << -1;
-    QTest::newRow("first run, no current skin") << three << false << "" << listed << -1;
+    const QString missing = "There is no folder named \"%1\" in %2 (a name must match in case too)";
+    QTest::newRow("default active") << three << true << "thermal" << listed << 0 << "";
+    QTest::newRow("current skin") << three << false << "thermal" << listed << 2 << "";
+    QTest::newRow("current skin with case")
+        << three << false << "hive" << listed << -1 << missing.arg("hive");
+    QTest::newRow("first run, no current skin")
+        << three << false << "" << listed << -1 << "No skin has been chosen yet";
     QTest::newRow("Default is not default")
-        << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1;
-    QTest::newRow("no skins") << QStringList{} << false << "default" << QStringList{} << -1;
+        << QStringList{"Default", "Hive"} << true << "" << QStringList{"[Default]", "[Hive]"} << -1
+        << missing.arg("default");
+    QTest::newRow("no skins") << QStringList{} << false << "default" << QStringList{} << -1
+                              << missing.arg("default");
 }
 
 void SkinformTest::showListsAndPreselects() {
@@ -175,6 +179,7 @@ void SkinformTest::showListsAndPreselects() {
     QFETCH(QString, current);
     QFETCH(QStringList, listed);
     QFETCH(int, selected);
+    QFETCH(QString, why);
     for (const QString& folder : folders)
         makeFlatSkin(skins() + folder, Qt::red);
     // Files in the skins folder are not skins; hidden folders are not listed.
@@ -197,6 +202,8 @@ void SkinformTest::showListsAndPreselects() {
         QCOMPARE(itemsOf(form.skindata), descriptionLines(listed[selected].mid(1).chopped(1)));
         QVERIFY(form.preview->isEnabled());
     } else {
+        QCOMPARE(QString::fromStdString(m_messages->shown().at(0).detail),
+                 QString(why).replace("%2", m_dir->path() + "/skins"));
         QCOMPARE(QString::fromStdString(CurrentSkin), current);
         QCOMPARE(itemsOf(form.skindata), placeholderRows);
         QVERIFY(!form.preview->isEnabled());
@@ -232,6 +239,11 @@ void SkinformTest::missingSkinsFolder() {
     form.show();
     QCOMPARE(form.skinlist->count(), 0);
     QCOMPARE(form.SavedSkinIndex, -1);
+    // Why, beneath the message: the folder as it was asked for and the system's reason.
+    const std::string reason = m_messages->shown().at(0).detail;
+    QVERIFY2(reason.starts_with("Cannot read the folder " + skins().chopped(1).toStdString()) &&
+                 reason.ends_with(": No such file or directory"),
+             reason.c_str());
     form.hide();
     // Made while the program runs: read at the next showing, since nothing was read before.
     makeFlatSkin(skins() + "late", Qt::red);
@@ -246,18 +258,30 @@ void SkinformTest::selectionStep_data() {
     QTest::addColumn<bool>("previewBefore");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("previewAfter");
+    QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail"); // how the detail line beneath the message begins
+    const QString refused = "Skin.cfg in that dir not found or incorrect!";
+    const QStringList error = {"SKIN FILE ERROR"};
     QTest::newRow("five description lines")
         << QByteArray("//x\r\nN\r\nC\r\n\r\nH\r\nD\r\nbg.bmp\r\n") << false
-        << QStringList{"N", "C", "", "H", "D"} << true << "";
-    QTest::newRow("no skin.cfg") << QByteArray() << true << QStringList{"SKIN FILE ERROR"} << false
-                                 << "Skin.cfg in that dir not found or incorrect!";
+        << QStringList{"N", "C", "", "H", "D"} << true << "picked"
+        << ""
+        << "";
+    QTest::newRow("no skin.cfg") << QByteArray() << true << error << false << "picked" << refused
+                                 << "There is no file %1/skin.cfg";
+    // A skin.cfg that cannot be read is reported like a missing one, with the reason, and the
+    // skin shown before stays current: its description goes, and Preview cannot load this one.
     QTest::newRow("three lines, preview was on")
-        << QByteArray("N\r\nC\r\nE\r\n") << true << QStringList{"N", "C", "E"} << true
-        << "Cannot read skin %1: skin.cfg has no data line 4.";
+        << QByteArray("N\r\nC\r\nE\r\n") << true << error << false << "good" << refused
+        << "Cannot read skin %1: skin.cfg has no data line 4";
     QTest::newRow("three lines, preview was off")
-        << QByteArray("N\r\nC\r\nE") << false << QStringList{"N", "C", "E"} << false
-        << "Cannot read skin %1: skin.cfg has no data line 4.";
+        << QByteArray("N\r\nC\r\nE") << false << error << false << "good" << refused
+        << "Cannot read skin %1: skin.cfg has no data line 4";
+    QTest::newRow("no line end") << QByteArray("hive") << true << error << false << "good"
+                                 << refused << "Cannot read skin %1: skin.cfg has no data line 2";
+    QTest::newRow("over 1 MB") << QByteArray((1 << 20) + 1, '/') << true << error << false << "good"
+                               << refused << "Cannot read the file %1/skin.cfg: it is over 1 MiB";
 }
 
 void SkinformTest::selectionStep() {
@@ -265,7 +289,9 @@ void SkinformTest::selectionStep() {
     QFETCH(bool, previewBefore);
     QFETCH(QStringList, rows);
     QFETCH(bool, previewAfter);
+    QFETCH(QString, current);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
     makeFlatSkin(skins() + "good", Qt::red);
     QVERIFY(QDir(skins()).mkdir("picked"));
     if (!config.isNull())
@@ -273,19 +299,29 @@ void SkinformTest::selectionStep() {
     CurrentSkin = "good";
     Tskinform& form = makeForm();
     form.show();
+    QCOMPARE(itemsOf(form.skindata), descriptionLines("good"));
     form.preview->setEnabled(previewBefore);
 
-    if (message.startsWith("Cannot"))
-        m_messages->expect(BoxKind::ErrorReport,
-                           message.arg(m_dir->path() + "/skins/picked").toStdString());
-    else if (!message.isEmpty())
+    if (!message.isEmpty())
         m_messages->expect(BoxKind::Plain, message.toStdString());
     QTest::mouseClick(form.skinlist->viewport(), Qt::LeftButton, {},
                       form.skinlist->visualItemRect(form.skinlist->item(1)).center());
     QCOMPARE(selectedRowOf(form.skinlist), 1);
-    QCOMPARE(CurrentSkin, std::string("picked"));
+    QCOMPARE(QString::fromStdString(CurrentSkin), current);
     QCOMPARE(itemsOf(form.skindata), rows);
     QCOMPARE(form.preview->isEnabled(), previewAfter);
+    if (!message.isEmpty()) {
+        const std::string shown = m_messages->shown().back().detail;
+        QVERIFY2(shown.starts_with(detail.arg(m_dir->path() + "/skins/picked").toStdString()),
+                 shown.c_str());
+    }
+    if (previewAfter)
+        return;
+    // OK then closes without applying or storing anything.
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFile::exists(m_dir->path() + "/currentskin.cfg"));
+    QCOMPARE(m_window->colour("bgimg"), m_window->builtIn("bgimg"));
 }
 
 void SkinformTest::arrowKeysRunTheStepForEveryEntry() {

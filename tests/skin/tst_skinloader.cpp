@@ -1,6 +1,7 @@
 // Skins on the main window's picture controls: the default skin written from what the
 // controls hold, the start-up skin step, and skins that are damaged or made to do harm.
 
+#include "FileSystemFaults.h"
 #include "ScriptedMessages.h"
 #include "SkinFixtures.h"
 #include "TestFiles.h"
@@ -72,11 +73,15 @@ private slots:
     void writeDefaultSkinWritesExactlyWhatIsMissing();
     void writeDefaultSkinSavesUncompressedTwentyFourBit();
     void writeDefaultSkinFailures();
+    void writeDefaultSkinLeavesWhatIsNotAFileAlone_data();
+    void writeDefaultSkinLeavesWhatIsNotAFileAlone();
     void loadSkinFillsEverySlot();
     void loadSkinWithFewerLines_data();
     void loadSkinWithFewerLines();
     void hostileSkins_data();
     void hostileSkins();
+    void picturesFarLargerThanAnySkinAreNotDecoded_data();
+    void picturesFarLargerThanAnySkinAreNotDecoded();
     void startupStep_data();
     void startupStep();
     void installedProgramWorksInTheUserFolder();
@@ -135,8 +140,19 @@ void SkinLoaderTest::writeDefaultSkinFailures() {
         QTemporaryDir bare;
         const SkinPlaces places((bare.path() + "/").toStdString());
         const std::string error = errorOf([&] { WriteDefaultSkin(window, places); });
-        QCOMPARE(error, "Cannot create folder " + places.skinFolder("default"));
+        QCOMPARE(error, "Cannot create folder " + places.skinFolder("default") +
+                            ": No such file or directory");
         QCOMPARE(everything(bare.path()), QStringList{});
+    }
+    {
+        // A skins folder on a read-only disk.
+        ProgramFolder program;
+        const TmpfsMount readOnly(program.skins(), "size=64k", true);
+        if (!readOnly.mounted())
+            QFAIL(("cannot mount a read-only tmpfs (run as root): " + readOnly.reason()).c_str());
+        QCOMPARE(errorOf([&] { WriteDefaultSkin(window, program.places()); }),
+                 "Cannot create folder " + program.places().skinFolder("default") +
+                     ": Read-only file system");
     }
     {
         // A write that fails part-way: what was written stays, nothing is half-written, and
@@ -148,7 +164,9 @@ void SkinLoaderTest::writeDefaultSkinFailures() {
             platform::ScopedFault fault(40, ENOSPC, true);
             error = errorOf([&] { WriteDefaultSkin(window, program.places()); });
         }
-        QVERIFY2(error.starts_with("Cannot write file " + folder.toStdString()), error.c_str());
+        QVERIFY2(error.starts_with("Cannot write the file " + folder.toStdString()) &&
+                     error.ends_with(": No space left on device"),
+                 error.c_str());
         const QStringList partial = everything(folder);
         QVERIFY(partial.size() < defaultFiles.size());
         for (const QString& name : partial) {
@@ -158,6 +176,30 @@ void SkinLoaderTest::writeDefaultSkinFailures() {
         WriteDefaultSkin(window, program.places());
         QCOMPARE(everything(folder), defaultFiles);
     }
+}
+
+void SkinLoaderTest::writeDefaultSkinLeavesWhatIsNotAFileAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    for (const QString& kind : oddKinds)
+        for (const char* name : {"menu.bmp", "skin.cfg"})
+            QTest::addRow("%s as %s", qPrintable(kind), name) << kind << QString(name);
+}
+
+void SkinLoaderTest::writeDefaultSkinLeavesWhatIsNotAFileAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    ProgramFolder program;
+    PictureWindow window;
+    const QString folder = program.skins() + "default/";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeOddEntry(folder + name, kind));
+    const std::string before = entryKind(folder + name);
+    QCOMPARE(errorOf([&] { WriteDefaultSkin(window, program.places()); }), std::string());
+    QCOMPARE(entryKind(folder + name), before);
+    for (const QString& other : defaultFiles)
+        if (other != name)
+            QCOMPARE(entryKind(folder + other), std::string("file"));
 }
 
 void SkinLoaderTest::loadSkinFillsEverySlot() {
@@ -320,6 +362,47 @@ void SkinLoaderTest::hostileSkins() {
         QCOMPARE(window.colour("copypressed"), QColor(Qt::yellow));
         break;
     }
+}
+
+void SkinLoaderTest::picturesFarLargerThanAnySkinAreNotDecoded_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("fault"); // empty: it loads
+    const QByteArray palette = paletteOf({Qt::black, Qt::red});
+    const QString far = "it says it is %1 pixels, far larger than any skin's picture";
+    // A few bytes of run-length data (end of picture at once) for a picture of 32 million
+    // pixels, which the reader would allocate and fill.
+    QTest::newRow("RLE4, 4 x 8126468")
+        << rawBmp(4, 8126468, 4, 2, palette, QByteArray::fromHex("0001")) << far.arg("4 x 8126468");
+    // Bit fields with three masks and no pixel data at all, higher than 2^24.
+    QTest::newRow("bit fields, 1 x 17000000")
+        << rawBmp(1, 17000000, 32, 3, QByteArray::fromHex("0000ff0000ff0000ff000000"), {})
+        << far.arg("1 x 17000000");
+    QTest::newRow("top down, 1 x -17000000")
+        << rawBmp(1, -17000000, 24, 0, {}, {}) << far.arg("1 x 17000000");
+    QTest::newRow("4097 wide") << rawBmp(4097, 1, 8, 0, palette, QByteArray(4100, '\1'))
+                               << far.arg("4097 x 1");
+    QTest::newRow("3000 x 3000, each side allowed")
+        << rawBmp(3000, 3000, 1, 0, palette, QByteArray(376 * 3000, '\0'))
+        << far.arg("3000 x 3000");
+    QTest::newRow("4096 wide loads")
+        << rawBmp(4096, 1, 8, 0, palette, QByteArray(4096, '\1')) << QString();
+    QTest::newRow("a 4K screen's picture loads")
+        << rawBmp(3840, 2160, 1, 0, palette, QByteArray(480 * 2160, '\0')) << QString();
+}
+
+void SkinLoaderTest::picturesFarLargerThanAnySkinAreNotDecoded() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/bg.bmp";
+    put(path, file);
+    const std::string error = errorOf([&] { loadBmp(path.toStdString()); });
+    if (fault.isEmpty())
+        QCOMPARE(error, std::string());
+    else
+        QVERIFY2(error.starts_with("Cannot load picture " + path.toStdString() + ": " +
+                                   fault.toStdString()),
+                 error.c_str());
 }
 
 void SkinLoaderTest::startupStep_data() {

@@ -2,6 +2,7 @@
 // skin.cfg, what the start-up step decides from currentskin.cfg, the chooser's entries and
 // pre-selection, reading files from strangers, and seeding an installed program's skins.
 
+#include "FileSystemFaults.h"
 #include "TestFiles.h"
 #include "core/Error.h"
 #include "core/Links.h"
@@ -9,9 +10,15 @@
 #include "skin/SkinConfig.h"
 #include "skin/SkinFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -21,8 +28,64 @@ using Strings = std::vector<std::string>;
 using torvex::test::contentOf;
 using torvex::test::everything;
 using torvex::test::put;
+using namespace torvex::test;
 
 Q_DECLARE_METATYPE(Strings)
+
+namespace {
+
+// An installed program: shipped skins of several files, and currentskin.cfg; the user's folder
+// beside them, not made yet.
+struct Installed {
+    // In memory where the system has it: the two-process test seeds thousands of files.
+    explicit Installed(bool inMemory = false)
+        : dir(inMemory && QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable()
+                  ? "/dev/shm/tst_skinrules-XXXXXX"
+                  : QDir::tempPath() + "/tst_skinrules-XXXXXX") {
+        for (const auto& [skin, names] : skins) {
+            QDir().mkpath(share() + "skins/" + skin);
+            for (const QString& name : names)
+                put(share() + "skins/" + skin + "/" + name, shipped(skin, name));
+        }
+        put(share() + "currentskin.cfg", "hive\r\n");
+    }
+    QTemporaryDir dir;
+    const std::map<QString, QStringList> skins = {
+        {"hive", {"about.bmp", "bg.bmp", "copypressed.bmp", "menu.bmp", "quit.bmp", "skin.cfg"}},
+        {"thermal", {"bg.bmp", "menu.bmp", "skin.cfg"}},
+        {"wires", {"bg.bmp", "copyunpressed.bmp", "restorepressed.bmp", "skin.cfg"}}};
+    QString share() const { return dir.path() + "/share/torvex/"; }
+    QString data() const { return dir.path() + "/data/torvex/"; }
+    platform::ProgramFiles files() const {
+        return {share().toStdString(), data().toStdString(), true};
+    }
+    static QByteArray shipped(const QString& skin, const QString& name) {
+        return (skin + "/" + name + " ").toUtf8().repeated(300);
+    }
+    // What is wrong with the user's copy of a shipped skin; empty when it is whole.
+    QString damageOf(const QString& skin) const {
+        const QString folder = data() + "skins/" + skin + "/";
+        QStringList wanted = skins.at(skin);
+        wanted.prepend(".torvex-seeded");
+        if (everything(folder) != wanted)
+            return skin + " holds " + everything(folder).join(", ");
+        for (const QString& name : skins.at(skin))
+            if (contentOf(folder + name) != shipped(skin, name))
+                return skin + "/" + name + " differs";
+        return {};
+    }
+};
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
 
 class SkinRulesTest : public QObject {
     Q_OBJECT
@@ -41,6 +104,10 @@ private slots:
     void readSkinTextRefusesWhatIsNotASmallFile();
     void seedingAddsOnlyWhatIsMissing();
     void seedingLeavesAProgramBesideItsFilesAlone();
+    void seedingRepairsWhatAnOlderStartLeft();
+    void seedingLeavesWhatIsNotAFileAlone();
+    void seedingSaysWhyItFailed();
+    void twoStartsSeedAtOnce();
 };
 
 void SkinRulesTest::dataLinesSkipOnlyComments_data() {
@@ -276,7 +343,7 @@ void SkinRulesTest::seedingAddsOnlyWhatIsMissing() {
     QVERIFY(QDir(data + "skins/thermal").removeRecursively());
     seedWritableFiles(files);
     QCOMPARE(contentOf(data + "currentskin.cfg"), QByteArray("thermal\r\n"));
-    QCOMPARE(everything(data + "skins/hive"), QStringList{"skin.cfg"});
+    QCOMPARE(everything(data + "skins/hive"), (QStringList{".torvex-seeded", "skin.cfg"}));
     QCOMPARE(contentOf(data + "skins/hive/skin.cfg"), QByteArray("edited"));
     QCOMPARE(contentOf(data + "skins/thermal/skin.cfg"), QByteArray("shipped thermal"));
     QCOMPARE(everything(data + "skins"), (QStringList{"hive", "thermal"}));
@@ -288,6 +355,122 @@ void SkinRulesTest::seedingLeavesAProgramBesideItsFilesAlone() {
     const std::string beside = dir.path().toStdString() + "/";
     seedWritableFiles({beside, beside, false});
     QCOMPARE(everything(dir.path()), QStringList{});
+}
+
+void SkinRulesTest::seedingRepairsWhatAnOlderStartLeft() {
+    Installed installed;
+    const QString skins = installed.data() + "skins/";
+    // An older version's start cut short: hive half-filled under its own name (its skin.cfg
+    // since edited by the player), and the folder it was filled through, with a temporary file
+    // of a copy. Private folders of a start that no longer runs and of one that still does.
+    QVERIFY(QDir().mkpath(skins + "hive"));
+    put(skins + "hive/skin.cfg", "edited");
+    QVERIFY(QDir().mkpath(skins + ".hive.partial"));
+    put(skins + ".hive.partial/bg.bmp", "half");
+    put(skins + ".hive.partial/.menu.bmp.torvex-AbCdEf", "ha");
+    QProcess ended;
+    ended.start("true");
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString stale = QString(".wires.private-%1-AbCdEf").arg(endedPid);
+    const QString live =
+        QString(".wires.private-%1-AbCdEf").arg(QCoreApplication::applicationPid());
+    for (const QString& folder : {stale, live}) {
+        QVERIFY(QDir().mkpath(skins + folder));
+        put(skins + folder + "/bg.bmp", "half");
+    }
+
+    seedWritableFiles(installed.files());
+    QCOMPARE(everything(skins), (QStringList{live, "hive", "thermal", "wires"}));
+    QCOMPARE(contentOf(skins + "hive/skin.cfg"), QByteArray("edited"));
+    put(skins + "hive/skin.cfg", Installed::shipped("hive", "skin.cfg"));
+    QCOMPARE(installed.damageOf("hive"), QString());
+    QCOMPARE(installed.damageOf("wires"), QString());
+
+    // Once whole, a file the player removes stays removed.
+    QVERIFY(QFile::remove(skins + "hive/bg.bmp"));
+    seedWritableFiles(installed.files());
+    QVERIFY(!QFile::exists(skins + "hive/bg.bmp"));
+}
+
+void SkinRulesTest::seedingLeavesWhatIsNotAFileAlone() {
+    for (const QString& kind : oddKinds) {
+        Installed installed;
+        const QString current = installed.data() + "currentskin.cfg";
+        const QString hive = installed.data() + "skins/hive";
+        QVERIFY(QDir().mkpath(installed.data() + "skins"));
+        QVERIFY2(makeOddEntry(current, kind) && makeOddEntry(hive, kind), qPrintable(kind));
+        const std::string currentBefore = entryKind(current);
+        const std::string hiveBefore = entryKind(hive);
+        QCOMPARE(errorOf([&] { seedWritableFiles(installed.files()); }), std::string());
+        QCOMPARE(entryKind(current), currentBefore);
+        QCOMPARE(entryKind(hive), hiveBefore);
+        QCOMPARE(installed.damageOf("thermal"), QString());
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(kind));
+    }
+}
+
+void SkinRulesTest::seedingSaysWhyItFailed() {
+    {
+        Installed installed;
+        const TmpfsMount readOnly(installed.dir.path() + "/data", "size=64k", true);
+        if (!readOnly.mounted())
+            QFAIL(("cannot mount a read-only tmpfs (run as root): " + readOnly.reason()).c_str());
+        QCOMPARE(errorOf([&] { seedWritableFiles(installed.files()); }),
+                 "Cannot create folder " + installed.data().chopped(1).toStdString() +
+                     ": Read-only file system");
+    }
+    {
+        // A skin larger than the disk: its copy fails, and nothing of it is left.
+        Installed installed;
+        put(installed.share() + "skins/hive/big.bmp", QByteArray(100 << 10, 'b'));
+        const TmpfsMount small(installed.dir.path() + "/data", "size=64k");
+        if (!small.mounted())
+            QFAIL(("cannot mount a small tmpfs (run as root): " + small.reason()).c_str());
+        const std::string error = errorOf([&] { seedWritableFiles(installed.files()); });
+        const std::string from = (installed.share() + "skins/hive/big.bmp").toStdString();
+        const std::string to = (installed.data() + "skins/hive/big.bmp").toStdString();
+        QCOMPARE(error, "Cannot copy " + from + " to " + to + ": No space left on device");
+        QCOMPARE(everything(installed.data() + "skins"), QStringList{});
+    }
+}
+
+// Two first starts at once, each in a process of its own, over many rounds: every skin ends
+// up whole under its name, and nothing of either start is left beside them.
+void SkinRulesTest::twoStartsSeedAtOnce() {
+    Installed installed(true);
+    const QString go = installed.dir.path() + "/go";
+    constexpr int Rounds = 150;
+    for (int round = 0; round < Rounds; ++round) {
+        QVERIFY(QDir(installed.dir.path() + "/data").removeRecursively());
+        QFile::remove(go);
+        QProcess starts[2];
+        for (QProcess& start : starts) {
+            start.start(SEED_HELPER, {installed.share(), installed.data(), go});
+            QVERIFY(start.waitForStarted());
+        }
+        put(go, "");
+        for (QProcess& start : starts) {
+            QVERIFY(start.waitForFinished(60000));
+            QVERIFY2(
+                start.exitCode() == 0,
+                qPrintable(QString("round %1: %2").arg(round).arg(start.readAllStandardError())));
+        }
+        QStringList damage;
+        if (everything(installed.data()) != QStringList{"currentskin.cfg", "skins"})
+            damage << "the user's folder holds " + everything(installed.data()).join(", ");
+        if (everything(installed.data() + "skins") != QStringList{"hive", "thermal", "wires"})
+            damage << "skins holds " + everything(installed.data() + "skins").join(", ");
+        for (const auto& [skin, names] : installed.skins)
+            if (const QString wrong = installed.damageOf(skin); !wrong.isEmpty())
+                damage << wrong;
+        if (contentOf(installed.data() + "currentskin.cfg") != "hive\r\n")
+            damage << "currentskin.cfg differs";
+        if (!damage.isEmpty())
+            QFAIL(qPrintable(QString("round %1: %2").arg(round).arg(damage.join("; "))));
+    }
 }
 
 QTEST_GUILESS_MAIN(SkinRulesTest)

@@ -1,5 +1,6 @@
 #include "ScriptedMessages.h"
 
+#include <QStringList>
 #include <QTest>
 
 namespace torvex::test {
@@ -8,6 +9,19 @@ ScriptedMessages::ScriptedMessages() : m_previous(setMessagePresenter(this)) {}
 
 ScriptedMessages::~ScriptedMessages() {
     setMessagePresenter(m_previous);
+    // A test that already failed has said why; the boxes it never reached say nothing more.
+    if (m_script.empty() || QTest::currentTestFailed())
+        return;
+    QStringList missing;
+    for (const Expected& box : m_script)
+        missing << QStringLiteral("%1 box \"%2\"")
+                       .arg(kindName(box.kind), QString::fromStdString(box.text));
+    const QString message =
+        QStringLiteral("expected box never came: %1").arg(missing.join(QStringLiteral(", ")));
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    else
+        qFatal("%s (outside any test function)", qPrintable(message));
 }
 
 void ScriptedMessages::expect(BoxKind kind, const std::string& text, BoxButton answer) {

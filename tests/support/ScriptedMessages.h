@@ -1,6 +1,8 @@
 #pragma once
 // Answers message boxes from a script and records them. A box that nobody expected fails the
-// test that is running.
+// test that is running, and so does an expected box that never came: the destructor checks,
+// so a fixture that keeps one per test function (made in init(), reset in cleanup()) and a
+// local one both fail the test without any check by hand.
 
 #include "core/Messages.h"
 

@@ -10,7 +10,6 @@ for tool in wine wineserver Xvfb xdotool xwininfo import; do
 done
 
 wine_lib=$(cd "$(dirname "$0")" && pwd)
-catalogue="$wine_lib/../../src/levels/LevelCatalogue.cpp"
 work=$(mktemp -d)
 chmod 755 "$work"
 xvfb=""
@@ -74,13 +73,17 @@ make_prefix() {
 }
 
 # make_game FOLDER: the game in a folder of the prefix (a program path below C:), its level
-# folder's files each holding their own name; `game` is its host path, `rifs` its levels.
+# folder's files each holding their own name; `game` is its host path, `rifs` its levels. The
+# names come from the build's torvex_level_files.exe (`level_files`), which prints the
+# catalogue's files.
 make_game() {
   game="$drive_c/$(printf '%s' "$1" | tr '\\' /)"
   rifs="$game/AvP_Rifs"
   mkdir -p "$rifs"
   : >"$game/avp.exe"
-  grep -o '"[^"]*\.rif"' "$catalogue" | tr -d '"' | sort -u | while read -r name; do
+  $as_user wine "$level_files" >"$work/level-files" 2>"$work/level-files.log" && [ -s "$work/level-files" ] ||
+    fail "$level_files printed no file names: $(tail -n 5 "$work/level-files.log")"
+  tr -d '\r' <"$work/level-files" | while read -r name; do
     printf '%s' "$name" >"$rifs/$name"
   done
 }

@@ -141,8 +141,7 @@ void TestWizard::cleanup() {
     mainform = nullptr;
     m_wizard.reset();
     m_main.reset();
-    QVERIFY2(m_messages->allAnswered(), "an expected message box did not come");
-    m_messages.reset();
+    m_messages.reset(); // fails the test when an expected box never came
     platform::changeDirectory(m_startDirectory);
 }
 

@@ -41,10 +41,15 @@ bool injected() {
 
 // What failed, on which file as the player and the host know it, and the system's reason:
 // "Cannot enter the folder C:\Games\AvP\AvP_Rifs (/home/ann/...): No such file or directory".
-[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+[[noreturn]] void throwPathError(const char* failed, const std::string& path,
+                                 const std::string& reason) {
     throw SystemError(std::string(failed) + " " +
                       (path.empty() ? std::string("(no folder named)") : displayPath(path)) + ": " +
-                      std::strerror(error));
+                      reason);
+}
+
+[[noreturn]] void throwPathError(const char* failed, const std::string& path, int error) {
+    throwPathError(failed, path, std::string(std::strerror(error)));
 }
 
 class Fd {
@@ -135,6 +140,28 @@ void removeStaleTemporaries(const std::string& folder) {
     errno = saved;
 }
 
+// A rename that fails with EEXIST rather than replace, atomically. Where the file system has no
+// such rename, a hard link gives the same answer; where it has neither (FAT), the name is
+// checked first, which leaves a window only for programs that take no folder lock.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // The replace of one file: data goes to a hidden temporary file beside the target, which is
 // flushed and renamed over it. Until commit() succeeds the target is untouched, and the
 // temporary file never outlives the object.
@@ -183,12 +210,15 @@ public:
     // Flushes the data, renames it over the target and flushes the folder. A failure before
     // the rename leaves the target as it was; after it (the folder's flush) the target is
     // wholly new but not known to be on disk, and that is reported as a failure too.
-    bool commit() {
+    // With `replace` false, a target that stands when the rename comes is kept and the commit
+    // fails with EEXIST.
+    bool commit(bool replace = true) {
         if (injected() || ::fsync(m_fd.get()) != 0)
             return false;
         if (injected() || !m_fd.close())
             return false;
-        if (injected() || ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        if (injected() || !(replace ? ::rename(m_temp.c_str(), m_target.c_str()) == 0
+                                    : renameNoReplace(m_temp, m_target)))
             return false;
         m_renamed = true;
         m_lock.reset();
@@ -454,7 +484,7 @@ bool refuseTarget(const std::string& path, const struct stat& st) {
     return true;
 }
 
-bool copySteps(const std::string& from, const std::string& to) {
+bool copySteps(const std::string& from, const std::string& to, bool replaceTarget) {
     if (!refuseCaseTwins(from) || !refuseCaseTwins(to))
         return false;
     const Fd in(openPath(hostPath(from), O_RDONLY | O_NONBLOCK | O_NOCTTY));
@@ -467,7 +497,9 @@ bool copySteps(const std::string& from, const std::string& to) {
         return refuse(from + " is not a plain file", EINVAL);
     const std::string target = hostPath(to);
     struct stat old;
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (!replaceTarget && ::lstat(target.c_str(), &old) == 0)
+        return refuse(to + " already exists", EEXIST);
+    const bool replacing = replaceTarget && ::stat(target.c_str(), &old) == 0;
     if (replacing && !refuseTarget(to, old))
         return false;
     // A replaced file keeps its mode and owner; a new one takes the source's mode, read-only
@@ -480,7 +512,11 @@ bool copySteps(const std::string& from, const std::string& to) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     if (injected() || ::futimens(replace.fd(), times) != 0)
         return false;
-    return replace.commit();
+    if (replace.commit(replaceTarget))
+        return true;
+    if (errno == EEXIST && !replaceTarget)
+        return refuse(to + " already exists", EEXIST);
+    return false;
 }
 
 bool deleteSteps(const std::string& path) {
@@ -507,7 +543,20 @@ bool recorded(bool done) {
 bool copyFile(const std::string& from, const std::string& to) {
     errno = 0;
     t_lastError.clear();
-    return recorded(copySteps(from, to));
+    return recorded(copySteps(from, to, true));
+}
+
+bool createCopy(const std::string& from, const std::string& to) {
+    errno = 0;
+    t_lastError.clear();
+    return recorded(copySteps(from, to, false));
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool deleteFile(const std::string& path) {
@@ -521,7 +570,9 @@ std::string lastFileError() {
 }
 
 bool createDirectory(const std::string& path) {
-    return !injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0;
+    errno = 0;
+    t_lastError.clear();
+    return recorded(!injected() && ::mkdir(hostPath(path).c_str(), 0777) == 0);
 }
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
@@ -565,7 +616,7 @@ void writeFile(const std::string& path, const std::string& content) {
     const bool replacing = ::stat(host.c_str(), &st) == 0;
     t_lastError.clear();
     if (replacing && !refuseTarget(path, st))
-        throw SystemError("Cannot write " + path + ": " + t_lastError);
+        throwPathError("Cannot write the file", path, t_lastError);
     ReplaceFile target(host);
     if (!target.create(replacing ? st.st_mode & 0777 : newFileMode(), replacing ? &st : nullptr) ||
         !writeAll(target.fd(), content) || !target.commit())

@@ -375,7 +375,9 @@ std::string winePrefixReport() {
     std::string report = "Torvex looked in the Wine prefix " + prefix;
     if (g_chosen && !g_choice.where.empty())
         report += " (" + g_choice.where + ")";
-    if (!isDirectory(prefix))
+    if (exists(prefix) && !isDirectory(prefix))
+        report += ", which is not a folder";
+    else if (!isDirectory(prefix))
         report += ", which does not exist";
     else if (!exists(prefix + "/system.reg"))
         report += ", which has no registry (system.reg)";
@@ -392,9 +394,8 @@ std::string winePrefixReport() {
         for (const std::string& problem : g_choice.problems)
             report += "\n" + problem;
     }
-    report += "\nTo point Torvex at the game, start it with --prefix PATH (or with WINEPREFIX "
-              "set to PATH), PATH being the prefix the game is installed in; or choose the "
-              "game's folder in the dialog that follows.";
+    report += "\nTo point Torvex at another prefix, start it with --prefix PATH (or with "
+              "WINEPREFIX set to PATH), PATH being the prefix the game is installed in.";
     return report;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 class PrefixKey : public RegistryKey {
 public:
-    explicit PrefixKey(std::vector<WineRegistryFile::Value> values) : m_values(std::move(values)) {}
+    explicit PrefixKey(std::vector<WineRegistryValue> values) : m_values(std::move(values)) {}
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
@@ -31,19 +31,19 @@ public:
     }
 
 private:
-    std::vector<WineRegistryFile::Value> m_values;
+    std::vector<WineRegistryValue> m_values;
 };
 
 } // namespace
 
-std::optional<std::vector<WineRegistryFile::Value>>
-readWineRegistryKey(const std::string& registryFile, std::string_view keyPath) {
+std::optional<std::vector<WineRegistryValue>> readWineRegistryKey(const std::string& registryFile,
+                                                                  std::string_view keyPath) {
     WineRegistryKeyScan scan(keyPath, registryFile);
     posix::readRegularFile(registryFile,
                            "Cannot read the registry of the Wine prefix, " + registryFile,
                            MaxWineRegistrySize, [&](std::string_view piece) {
                                scan.feed(piece);
-                               return true;
+                               return !scan.done();
                            });
     return scan.finish();
 }

@@ -147,11 +147,13 @@ public:
         return !injected() && ::SetFileAttributesW(m_temp.c_str(), attributes);
     }
 
-    bool commit() {
+    // With `replace` false, a target that stands when the move comes is kept and the commit
+    // fails (ERROR_ALREADY_EXISTS).
+    bool commit(bool replace = true) {
         if (injected())
             return false;
         if (!::MoveFileExW(m_temp.c_str(), m_target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                           (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH))
             return false;
         m_moved = true;
         return true;
@@ -307,7 +309,7 @@ bool refuse(std::string reason, DWORD error) {
     return false;
 }
 
-bool copySteps(const std::string& from, const std::string& to) {
+bool copySteps(const std::string& from, const std::string& to, bool replaceTarget) {
     const std::wstring source = hostWide(from);
     const std::wstring targetPath = hostWide(to);
     const DWORD attributes = ::GetFileAttributesW(source.c_str());
@@ -316,6 +318,8 @@ bool copySteps(const std::string& from, const std::string& to) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return refuse(from + " is a folder", ERROR_ACCESS_DENIED);
     const DWORD old = ::GetFileAttributesW(targetPath.c_str());
+    if (!replaceTarget && old != INVALID_FILE_ATTRIBUTES)
+        return refuse(to + " already exists", ERROR_ALREADY_EXISTS);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
         return refuse(to + " is a folder", ERROR_ACCESS_DENIED);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
@@ -330,7 +334,14 @@ bool copySteps(const std::string& from, const std::string& to) {
     DWORD wanted = (old != INVALID_FILE_ATTRIBUTES ? old : attributes) & KeptAttributes;
     if (wanted == 0)
         wanted = FILE_ATTRIBUTE_NORMAL;
-    return target.flush(wanted) && target.commit();
+    if (!target.flush(wanted))
+        return false;
+    if (target.commit(replaceTarget))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (!replaceTarget && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+        return refuse(to + " already exists", error);
+    return false;
 }
 
 bool recorded(bool done) {
@@ -347,7 +358,28 @@ bool recorded(bool done) {
 bool copyFile(const std::string& from, const std::string& to) {
     ::SetLastError(0);
     t_lastError.clear();
-    return recorded(copySteps(from, to));
+    return recorded(copySteps(from, to, true));
+}
+
+bool createCopy(const std::string& from, const std::string& to) {
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(copySteps(from, to, false));
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        Handle file(::CreateFileW(hostWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file.valid() && ::GetFileInformationByHandle(file.get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return !a.empty() && !b.empty() && identity(a, first) && identity(b, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 }
 
 bool deleteFile(const std::string& path) {
@@ -362,7 +394,9 @@ std::string lastFileError() {
 }
 
 bool createDirectory(const std::string& path) {
-    return !injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr);
+    ::SetLastError(0);
+    t_lastError.clear();
+    return recorded(!injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr));
 }
 
 std::string readFile(const std::string& path, std::uint64_t maxSize) {
@@ -400,7 +434,7 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
 void writeFile(const std::string& path, const std::string& content) {
     const DWORD old = attributesOf(path);
     if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
-        throw SystemError("Cannot write " + path + ": " + path + " is read-only");
+        throw SystemError("Cannot write the file " + path + ": " + path + " is read-only");
     ReplaceFile target(hostWide(path));
     if (!target.create())
         throwPathError("Cannot write the file", path);

@@ -8,6 +8,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/hittest.h"
 #include "platform/registry.h"
 
@@ -52,6 +53,7 @@ public:
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
+    std::string root() const { return m_path.string(); }
     std::string path(const std::string& name) const { return m_path.string() + "\\" + name; }
     fs::path host(const std::string& name) const { return m_path / name; }
 
@@ -319,6 +321,58 @@ TEST_CASE("stale temporary files are removed, young ones kept") {
     CHECK(folder.entries() == Names{"hangar.rif", "other.tmp", "temple.rif", "tvx3C4D.tmp"});
 }
 #endif
+
+TEST_CASE("a folder that cannot be made says why") {
+    Folder folder;
+    folder.put("taken", "a file");
+    CHECK_FALSE(createDirectory(folder.path("taken")));
+    CHECK_FALSE(lastFileError().empty());
+    CHECK_FALSE(createDirectory(folder.path("missing\\below")));
+    CHECK_FALSE(lastFileError().empty());
+    CHECK(createDirectory(folder.path("made")));
+    CHECK(lastFileError().empty());
+}
+
+TEST_CASE("a move to a free name never replaces what stands there") {
+    Folder folder;
+    folder.put("mine", "MINE");
+    folder.put("theirs", "THEIRS");
+    fs::create_directories(folder.host("empty"));
+    CHECK(nameTaken(folder.path("theirs")));
+    CHECK(nameTaken(folder.path("empty")));
+    CHECK_FALSE(nameTaken(folder.path("nothing")));
+    CHECK_FALSE(moveToFreeName(folder.path("mine"), folder.path("theirs")));
+    CHECK(folder.content("theirs") == "THEIRS");
+    // A folder is not moved over another, not even over an empty one.
+    const std::string made = makePrivateFolder(folder.root(), "hive");
+    CHECK_FALSE(moveToFreeName(made, folder.path("empty")));
+    CHECK_FALSE(moveToFreeName(made, folder.path("theirs")));
+    CHECK(moveToFreeName(made, folder.path("hive")));
+    CHECK(moveToFreeName(folder.path("mine"), folder.path("hive\\mine")));
+    CHECK(folder.content("hive/mine") == "MINE");
+    CHECK(folder.entries() == Names{"empty", "hive", "theirs"});
+    CHECK_THROWS_AS(moveToFreeName(folder.path("gone"), folder.path("other")), SystemError);
+}
+
+// A start cut short leaves its private folder; the next start removes it, but not the folder
+// of a start that still runs.
+TEST_CASE("private folders are the process's own, and stale ones go") {
+    Folder folder;
+    const std::string first = makePrivateFolder(folder.root(), "hive");
+    const std::string second = makePrivateFolder(folder.root(), "hive");
+    CHECK(first != second);
+    folder.put(fs::path(second).filename().string() + "/bg.bmp", "half");
+    // No process has this id: beyond Linux's largest, and not a multiple of 4 as Windows' are.
+    fs::create_directories(folder.host(".hive.private-99999999-AbCdEf"));
+    folder.put(".hive.private-99999999-AbCdEf/bg.bmp", "left");
+    folder.put(".hive.private-99999999-AbCdEf/.bg.bmp.torvex-AbCdEf", "left");
+    removeStalePrivateFolders(folder.root());
+    Names ours{fs::path(first).filename().string(), fs::path(second).filename().string()};
+    std::sort(ours.begin(), ours.end());
+    CHECK(folder.entries() == ours);
+    removeFolder(second);
+    CHECK(folder.entries() == Names{fs::path(first).filename().string()});
+}
 
 // with-wine-prefix.sh adds these with `wine reg add`, a different value in each view:
 // the game is a 32-bit program, and its key is read in the 32-bit view.

@@ -4,6 +4,7 @@
 # value in the 32-bit and the 64-bit view, and a key in the 64-bit view alone. The prefix goes
 # afterwards.
 # Usage: with-wine-prefix.sh COMMAND [ARGUMENT...]
+#        with-wine-prefix.sh --wine PROGRAM.exe [ARGUMENT...]   (runs it under the Wine found here)
 set -eu
 if [ -x /usr/lib/wine/wine64 ]; then
     wine=/usr/lib/wine/wine64
@@ -38,4 +39,8 @@ LC_ALL=C.UTF-8 "$wine" reg add "$key 64" /ve /d 'D:\Игры\AvP' /reg:64 /f >/d
 # Wine writes system.reg when its server ends.
 "$wineserver" -w
 
+if [ "${1:-}" = --wine ]; then
+    shift
+    set -- "$wine" "$@"
+fi
 TORVEX_TEST_REGISTRY=1 "$@"

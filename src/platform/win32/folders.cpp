@@ -1,0 +1,141 @@
+// Private folders and moves that never replace, on Windows, through the wide-character API.
+#include "platform/folders.h"
+#include "platform/FaultInjection.h"
+#include "platform/SystemError.h"
+#include "platform/paths.h"
+#include "platform/win32/Utf16.h"
+
+#include <windows.h>
+
+#include <random>
+#include <string_view>
+
+namespace torvex::platform {
+
+namespace {
+
+bool injected() {
+    if (FaultInjection::step()) {
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return true;
+    }
+    return false;
+}
+
+std::wstring hostWide(const std::string& path) {
+    return widen(hostPath(path));
+}
+
+// ".<stem>.private-<pid>-XXXXXX"
+constexpr std::wstring_view PrivateMark = L".private-";
+
+DWORD ownerOf(std::wstring_view name) {
+    const std::size_t mark = name.rfind(PrivateMark);
+    if (name.size() < 2 || name[0] != L'.' || mark == std::wstring_view::npos || mark == 0)
+        return 0;
+    const std::wstring_view rest = name.substr(mark + PrivateMark.size());
+    const std::size_t dash = rest.find(L'-');
+    if (dash == 0 || dash == std::wstring_view::npos || rest.size() != dash + 7 || dash > 9)
+        return 0;
+    DWORD pid = 0;
+    for (const wchar_t c : rest.substr(0, dash)) {
+        if (c < L'0' || c > L'9')
+            return 0;
+        pid = pid * 10 + DWORD(c - L'0');
+    }
+    return pid;
+}
+
+bool running(DWORD pid) {
+    if (pid == ::GetCurrentProcessId())
+        return true;
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool alive = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return alive;
+}
+
+void removeWideFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                const std::wstring file = folder + L"\\" + entry.cFileName;
+                ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(file.c_str());
+            }
+        } while (::FindNextFileW(find, &entry));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+} // namespace
+
+bool nameTaken(const std::string& path) {
+    if (path.empty())
+        return false;
+    if (::GetFileAttributesW(hostWide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = ::GetLastError();
+    // Something that may not be looked at (in use, access denied) still stands there.
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+           error != ERROR_INVALID_NAME;
+}
+
+bool moveToFreeName(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses any name that is taken.
+    if (!injected() && ::MoveFileExW(hostWide(from).c_str(), hostWide(to).c_str(), 0))
+        return true;
+    const DWORD error = ::GetLastError();
+    // A folder standing under the name can also answer "access denied".
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || nameTaken(to))
+        return false;
+    throw SystemError("Cannot move " + from + " to " + to + ": " + systemReason(error));
+}
+
+std::string makePrivateFolder(const std::string& parent, const std::string& stem) {
+    // Appended piece by piece: "." + std::string trips GCC 12's -Wrestrict.
+    std::string name(1, '.');
+    name.append(stem, 0, 200);
+    name.append(".private-");
+    name.append(std::to_string(::GetCurrentProcessId()));
+    name.append("-");
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+        std::string path = parent + "\\" + name;
+        for (int i = 0; i < 6; ++i)
+            path += letters[random() % (sizeof letters - 1)];
+        if (!injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr))
+            return path;
+        error = ::GetLastError();
+    }
+    throw SystemError("Cannot create folder " + parent + "\\" + name +
+                      "...: " + systemReason(error));
+}
+
+void removeStalePrivateFolders(const std::string& parent) {
+    const std::wstring folder = hostWide(parent);
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const DWORD owner = ownerOf(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != 0 && !running(owner))
+            removeWideFolder(folder + L"\\" + entry.cFileName);
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+}
+
+void removeFolder(const std::string& path) {
+    removeWideFolder(hostWide(path));
+}
+
+} // namespace torvex::platform

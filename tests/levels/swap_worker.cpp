@@ -1,0 +1,79 @@
+// One Torvex's copy or restore, run as a process of its own, for the tests in which two of them
+// work in one level folder at once. Every box is answered OK after a random pause, as a player
+// would, and its text is printed.
+//   swap_worker LEVELDIR SEED copy MODE "LEVEL NAME"
+//   swap_worker LEVELDIR SEED restore BACKUP
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "levels/LevelSwap.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::mt19937 g_random;
+
+void pause(int maxMilliseconds) {
+    std::uniform_int_distribution<int> delay(0, maxMilliseconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay(g_random)));
+}
+
+class SlowPlayer : public torvex::MessagePresenter {
+public:
+    torvex::BoxButton present(const torvex::MessageBox& box) override {
+        std::printf("%s\n", box.text.c_str());
+        std::fflush(stdout);
+        pause(30);
+        return torvex::BoxButton::Ok;
+    }
+};
+
+class Selection : public torvex::levels::SwapView {
+public:
+    int mode = 0;
+    std::optional<std::string> level;
+    std::optional<std::string> backup;
+    int playMode() const override { return mode; }
+    std::optional<std::string> selectedLevel() const override { return level; }
+    std::optional<std::string> selectedBackup() const override { return backup; }
+    void refreshBackups() override { torvex::levels::backupFiles(torvex::LevelDir); }
+    void showCopyReleased() override {}
+    void showRestoreReleased() override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5)
+        return 2;
+    torvex::LevelDir = argv[1];
+    g_random.seed(unsigned(std::strtoul(argv[2], nullptr, 10)));
+    const std::string operation = argv[3];
+    SlowPlayer player;
+    torvex::setMessagePresenter(&player);
+    Selection selection;
+    pause(15);
+    try {
+        if (operation == "copy" && argc == 6) {
+            selection.mode = std::atoi(argv[4]);
+            selection.level = argv[5];
+            torvex::levels::copyLevel(selection);
+        } else if (operation == "restore") {
+            selection.backup = argv[4];
+            torvex::levels::restoreBackup(selection);
+        } else {
+            return 2;
+        }
+    } catch (const std::exception& error) {
+        std::printf("exception: %s\n", error.what());
+        return 1;
+    }
+    torvex::setMessagePresenter(nullptr);
+    return 0;
+}
