@@ -93,9 +93,8 @@ void searchGameDir(SearchView& view) {
         view.showBackupsOf(LevelDir);
         return;
     }
-    // Read before the registry's box, so that the box can say what comes next. After the
-    // shared file comes the folder the dialog kept for this user when it could not write that
-    // file.
+    // Read before the registry's box, so that the box can say what comes next. A folder kept
+    // for this user when the shared file could not be written comes after the file.
     std::string configProblem;
     const std::optional<std::string> line = configuredGameDir(configProblem);
     const std::optional<std::string> kept = line ? std::nullopt : rememberedGameDir();
@@ -103,12 +102,17 @@ void searchGameDir(SearchView& view) {
     if (line)
         next = "The game's folder is taken from " + platform::displayPath(ConfigFileName) + ".";
     else if (kept)
-        next = joinLines({configProblem.empty() ? std::string() : configProblem + ".",
-                          "The game's folder is taken from " + rememberedGameDirFile() +
-                              ", where it was kept for you."});
+        next = "The game's folder chosen earlier in the dialog is used: " + *kept + ".";
     showMessage("Avp Path Registry Entry Not Found!!!!!",
                 joinLines({registryProblem, platform::winePrefixReport(), next}));
-    if (!line && !kept) {
+    if (kept) {
+        GameDir = *kept;
+        LevelDir = GameDir + "avp_rifs";
+        GameDirFound = true;
+        view.showBackupsOf(LevelDir);
+        return;
+    }
+    if (!line) {
         showMessage(
             "Config File Not Found!!",
             joinLines({configProblem.empty()
@@ -118,7 +122,7 @@ void searchGameDir(SearchView& view) {
         view.askForGameDir();
         return;
     }
-    GameDir = line ? *line : *kept;
+    GameDir = *line;
     LevelDir = GameDir + "avp_rifs";
     GameDirFound = true;
     view.showBackupsOf(LevelDir);

@@ -26,6 +26,10 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 
 // Names of the sub-folders of a folder, sorted without regard to case. Throws SystemError.
 std::vector<std::string> listDirectories(const std::string& folder);
+// The sub-folders a player browses through to find a file, in the same order. On Linux those
+// whose names begin with a dot too: there that is a naming habit (Steam's default library is
+// ~/.local/share/Steam), not Windows' hidden attribute. On Windows the same as listDirectories.
+std::vector<std::string> listFoldersToBrowse(const std::string& folder);
 
 // Copies a file over another, replacing it atomically and durably, as the system's copy does on
 // Windows: a read-only target is refused; a replaced target keeps its permissions (and its

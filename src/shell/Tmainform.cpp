@@ -49,8 +49,35 @@ constexpr int ClientHeight = 393;
 constexpr int MenuOffsetX = 320;
 constexpr int MenuOffsetY = 50;
 
+// A list whose arrow keys select the entry they move to, also where there is nowhere to move:
+// focus that arrives by Tab marks an entry without selecting it, and Down on a list of one
+// would otherwise leave that entry looking chosen to Enter's action but not selected.
+class KeyboardList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
+                if (QListWidgetItem* item = currentItem(); item != nullptr && !item->isSelected())
+                    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
-    auto* list = new QListWidget(parent);
+    auto* list = new KeyboardList(parent);
     list->setObjectName(name);
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,6 +177,12 @@ Tmainform::Tmainform(Services services, QWidget* parent)
     buildControls();
     buildMenus();
     FormCreate();
+    // Centred before the window exists on the X server, so that it is made in its place. Moved
+    // later, Qt learns the new place from an event it may read only after a window manager has
+    // put the window in a frame still at the screen's corner; it then took the corner for the
+    // window's place, and menus opened at the pointer and boxes centred on the window went
+    // astray.
+    centreOnScreen(*this);
     // The task bar and window switchers show the application's title; the designed caption
     // stays unseen, as on a borderless window it should.
     winId();
@@ -635,7 +668,6 @@ void Tmainform::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
-        centreOnScreen(*this);
         // Unpacked before the window has its drawing surface, so that the packed picture's
         // unpacked copy is gone again by the time the surface is made.
         bgimg->picture();

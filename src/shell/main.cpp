@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "DisplayCheck.h"
+#include "FindPrefix.h"
 #include "QtMessagePresenter.h"
 #include "Startup.h"
 #include "Tmainform.h"
@@ -32,19 +34,19 @@ int main(int argc, char** argv) {
     case torvex::CommandLine::Action::Error:
         std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
         return 2;
+    case torvex::CommandLine::Action::FindPrefix: {
+        const torvex::FoundPrefix found = torvex::findGamePrefix(commandLine.prefix);
+        std::printf("%s\n", found.line.c_str());
+        return found.holdsGame ? 0 : 1;
+    }
     case torvex::CommandLine::Action::Run:
-    case torvex::CommandLine::Action::FindPrefix:
         break;
     }
+    if (!torvex::prepareDisplay(argc, argv))
+        return torvex::NoDisplayExitStatus;
     const QString prefix =
         commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
     const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
-    if (commandLine.action == torvex::CommandLine::Action::FindPrefix) {
-        const bool holdsGame = torvex::gamedir::prefixHoldsGame(torvex::platform::winePrefix());
-        std::printf("%s; %s\n", prefixLine.c_str(),
-                    holdsGame ? "it holds the game" : "it does not hold the game");
-        return holdsGame ? 0 : 1;
-    }
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 

@@ -51,6 +51,10 @@ std::string entryOf(const QListWidgetItem* item) {
     return item->data(EntryBytes).toByteArray().toStdString();
 }
 
+// Windows' own button face. The rows' text colours are fixed, so the face behind them is
+// fixed too: a desktop's dark button face would leave black rows on dark grey.
+constexpr QColor ButtonFace(0xf0, 0xf0, 0xf0);
+
 // A list that only displays: no border, the button face behind it, its own text colour, kept
 // when the group around it is disabled.
 QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt::GlobalColor ink) {
@@ -63,7 +67,7 @@ QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt:
     list->setFont(font);
     QPalette palette = list->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, palette.color(QPalette::Active, QPalette::Button));
+        palette.setColor(group, QPalette::Base, ButtonFace);
         palette.setColor(group, QPalette::Text, ink);
     }
     list->setPalette(palette);
@@ -140,6 +144,11 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     Button5 = new QPushButton("&Cancel", this);
     Button5->setObjectName("Button5");
     Button5->setGeometry(344, 224, 75, 25);
+
+    // Only the buttons apply a skin: none is the dialog's default, so Enter in the list does
+    // nothing, and a button is pressed by the mouse or Space.
+    for (QPushButton* button : {preview, Button1, Button4, Button5})
+        button->setAutoDefault(false);
 
     // Mouse and arrow keys alike, once the entry is selected; the dialog's own selections
     // block the signal.

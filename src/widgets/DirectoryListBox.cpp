@@ -85,7 +85,7 @@ void DirectoryListBox::setFileList(FileListBox* fileList) {
 void DirectoryListBox::setDirectory(const std::string& folder) {
     const Split parts = split(folder);
     const std::string target = parts.upTo(parts.names.size());
-    const std::vector<std::string> subFolders = platform::listDirectories(target);
+    const std::vector<std::string> subFolders = platform::listFoldersToBrowse(target);
 
     m_directory = target;
     if (const char letter = drive())

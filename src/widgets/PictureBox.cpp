@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -67,15 +68,52 @@ void PictureBox::setFit(Fit fit) {
     update();
 }
 
+void PictureBox::setKeyboardButton(bool on) {
+    m_keyboardButton = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
     const QPixmap& shown = picture();
-    if (shown.isNull())
-        return;
     QPainter painter(this);
-    if (m_fit == Fit::Stretch)
-        painter.drawPixmap(rect(), shown);
-    else
-        painter.drawPixmap(0, 0, shown);
+    if (!shown.isNull()) {
+        if (m_fit == Fit::Stretch)
+            painter.drawPixmap(rect(), shown);
+        else
+            painter.drawPixmap(0, 0, shown);
+    }
+    if (m_keyboardButton && hasFocus()) {
+        // White dots over a black line: seen on any picture.
+        const QRect rim = rect().adjusted(2, 2, -3, -3);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(rim);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rim);
+    }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
+    if (!m_keyboardButton || !press ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        emit clicked();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -38,6 +38,11 @@ public:
     Fit fit() const { return m_fit; }
     void setFit(Fit fit);
 
+    // A picture that stands for a button, made one for the keyboard as well: Tab reaches it,
+    // a dotted rim shows the focus, and Space or Enter gives a click. The mouse does not give
+    // it the focus and acts as before.
+    void setKeyboardButton(bool on);
+
 signals:
     void mouseDown(Qt::MouseButton button);
     void mouseUp(Qt::MouseButton button);
@@ -49,6 +54,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QSize pictureSize() const;
@@ -57,6 +65,7 @@ private:
     mutable QString m_pendingFile; // decoded into m_picture when first needed
     Fit m_fit = Fit::Unscaled;
     bool m_leftPressed = false;
+    bool m_keyboardButton = false;
 };
 
 } // namespace torvex

@@ -210,6 +210,9 @@ void Twizard::buildControls() {
     nextpressed = makeImage(this, "nextpressed", {355, 270}, ":/pictures/wizard_next_pressed.bmp");
     cancelpressed =
         makeImage(this, "cancelpressed", {451, 270}, ":/pictures/wizard_cancel_pressed.bmp");
+    // The three buttons the wizard is driven by are pictures; the keyboard reaches them too.
+    for (PictureBox* button : {prevun, nextun, cancelunpressed})
+        button->setKeyboardButton(true);
     for (PictureBox* pressed : {prevpressed, nextpressed, cancelpressed}) {
         // Only the up images take the mouse; the pressed ones lie behind the background.
         pressed->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -97,6 +97,30 @@ QString str(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// Records every box and answers OK: for runs where a fault decides whether a box comes.
+class AnyBoxes : public MessagePresenter {
+public:
+    AnyBoxes() : m_previous(setMessagePresenter(this)) {}
+    ~AnyBoxes() override { setMessagePresenter(m_previous); }
+    AnyBoxes(const AnyBoxes&) = delete;
+    AnyBoxes& operator=(const AnyBoxes&) = delete;
+    BoxButton present(const MessageBox& box) override {
+        shown.push_back(box);
+        if (onShow)
+            onShow(box);
+        return BoxButton::Ok;
+    }
+    std::vector<MessageBox> shown;
+    std::function<void(const MessageBox&)> onShow;
+
+private:
+    MessagePresenter* m_previous;
+};
+
+} // namespace
+
 class AvpDirDlgTest : public QObject {
     Q_OBJECT
 private slots:
@@ -107,6 +131,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void okAtDriveRoot();
+    void reachesTheGameThroughDotFolders();
     void okWhenTheFileCannotBeWritten_data();
     void okWhenTheFileCannotBeWritten();
     void okWhenTheWriteFailsMidway();
@@ -315,6 +340,39 @@ void AvpDirDlgTest::okAtDriveRoot() {
     QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("D:\\\r\n"));
 }
 
+void AvpDirDlgTest::reachesTheGameThroughDotFolders() {
+    // Steam's default library on Linux, ~/.local/share/Steam, seen through the Z: drive by a
+    // player whose prefix tells nothing about the game.
+    Setup setup;
+    const QString library = "zroot/home/player/.local/share/Steam/steamapps/common/AvP";
+    setup.prefix.write(library + "/AvP.exe", "");
+    setup.prefix.mkdir("zroot/home/player/.cache");
+    setup.prefix.mkdir("zroot/home/player/Games");
+    QFile::link("../zroot", setup.prefix.path("dosdevices/z:"));
+    setup.dialog->DirectoryListBox1->setDirectory("Z:\\");
+    QString folder = "Z:\\";
+    for (const char* name :
+         {"home", "player", ".local", "share", "Steam", "steamapps", "common", "AvP"}) {
+        folder += (folder.endsWith('\\') ? "" : "\\") + QString(name);
+        setup.open(folder);
+        QCOMPARE(setup.directory(), folder);
+    }
+    // The dot-folders are listed in the list's own order, ahead of the names with letters.
+    setup.open("Z:\\home\\player");
+    DirectoryListBox* list = setup.dialog->DirectoryListBox1;
+    QStringList below;
+    for (int row = list->currentRow() + 1; row < list->count(); ++row)
+        below << list->item(row)->text().trimmed();
+    QCOMPARE(below, QStringList({".cache", ".local", "Games"}));
+
+    setup.dialog->DirectoryListBox1->setDirectory(folder.toStdString());
+    setup.dialog->FileListBox1->setCurrentRow(0);
+    QVERIFY(setup.okEnabled());
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), folder + "\\");
+    QCOMPARE(setup.prefix.read(ConfigFile), (folder + "\\\r\n").toLocal8Bit());
+}
+
 // A standard user may not write the Windows folder: the choice is used all the same, kept for
 // this user, and the player is told what could not be written, why, and where it is kept.
 void AvpDirDlgTest::okWhenTheFileCannotBeWritten_data() {
@@ -368,21 +426,11 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         GameDir = "E:\\Old\\";
         setup.refreshed.clear();
         setup.dialog->show();
-        // Whether a box comes depends on whether the step failed: the boxes are looked at
-        // afterwards rather than scripted.
-        class Recorder : public MessagePresenter {
-        public:
-            BoxButton present(const MessageBox& box) override {
-                shown.push_back(box);
-                if (onShow)
-                    onShow();
-                return BoxButton::Ok;
-            }
-            std::vector<MessageBox> shown;
-            std::function<void()> onShow;
-        } boxes;
-        MessagePresenter* const previous = setMessagePresenter(&boxes);
-        boxes.onShow = [&] {
+        // A box comes only when the step failed.
+        AnyBoxes boxes;
+        boxes.onShow = [&](const MessageBox& box) {
+            QCOMPARE(box.kind, BoxKind::Plain);
+            QCOMPARE(box.text, std::string("The game's folder is kept for this user only"));
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
             QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
@@ -392,11 +440,8 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         {
             platform::ScopedFault fault(step, EIO);
             setup.dialog->Button1Click();
-            setMessagePresenter(previous);
             if (!boxes.shown.empty()) {
                 QCOMPARE(boxes.shown.size(), std::size_t(1));
-                QCOMPARE(str(boxes.shown[0].text),
-                         QString("The game's folder is kept for this user only"));
                 QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
                          QByteArray("C:\\Games\\AvP\\\r\n/"));
                 QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));

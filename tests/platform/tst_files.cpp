@@ -179,12 +179,18 @@ void FilesTest::listDirectoriesSkipsFilesAndHidden() {
         QVERIFY(QDir(dir.path()).mkdir(name));
     put(dir.filePath("skin.cfg"), "x");
     QCOMPARE(listDirectories(dir.path().toStdString()), (Names{"alien", "Blue", "default"}));
+    // A folder browser shows the dot-folders too, where the sort puts them, and still no files.
+    QVERIFY(QDir(dir.path()).mkdir(".Local"));
+    put(dir.filePath(".profile"), "x");
+    QCOMPARE(listFoldersToBrowse(dir.path().toStdString()),
+             (Names{".git", ".Local", "alien", "Blue", "default"}));
 }
 
 void FilesTest::listingAMissingFolderThrows() {
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(SystemError, listFiles(join(dir, "gone"), "*.bak"));
     QVERIFY_THROWS_EXCEPTION(SystemError, listDirectories(join(dir, "gone")));
+    QVERIFY_THROWS_EXCEPTION(SystemError, listFoldersToBrowse(join(dir, "gone")));
 }
 
 void FilesTest::readLinesSplitsAtEveryBreak_data() {

@@ -88,6 +88,8 @@ private slots:
     void help();
     void keys_data();
     void keys();
+    void arrowKeysSelectWhatTheFocusShows_data();
+    void arrowKeysSelectWhatTheFocusShows();
     void keyboardContextMenu_data();
     void keyboardContextMenu();
     void focusedListIsMarked();
@@ -653,6 +655,54 @@ void TestMainform::keys() {
     QCOMPARE(shown, menus);
     QVERIFY(m_stubs.opened.empty());
     QCOMPARE(form.RadioGroup1->itemIndex(), 0);
+}
+
+// Tab marks an entry of a list without selecting it; an arrow key selects the entry it lands
+// on, also where there is nowhere to move, so Enter acts on the entry the list shows.
+void TestMainform::arrowKeysSelectWhatTheFocusShows_data() {
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("acted"); // the row whose entry Enter's action saw selected; -1: none
+    QTest::newRow("backups: Down on a list of one") << true << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("backups: Up on a list of one") << true << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("backups: End") << true << QList<int>{Qt::Key_End} << 0;
+    QTest::newRow("backups: Tab alone selects nothing") << true << QList<int>{} << -1;
+    QTest::newRow("levels: Up on the first entry") << false << QList<int>{Qt::Key_Up} << 0;
+    QTest::newRow("levels: Down, Down") << false << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+}
+
+void TestMainform::arrowKeysSelectWhatTheFocusShows() {
+    QFETCH(bool, backups);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, acted);
+
+    QString seen;
+    Tmainform::Services services = m_stubs.services();
+    services.copyLevel = [&](levels::SwapView& view) {
+        seen = QString::fromStdString(view.selectedLevel().value_or("-"));
+    };
+    services.restoreBackup = [&](levels::SwapView& view) {
+        seen = QString::fromStdString(view.selectedBackup().value_or("-"));
+    };
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.baklist->addItem("temple.bak");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QListWidget* list = backups ? form.baklist : form.levlist;
+    // Reached by Tab from the control before it: the focus marks an entry, selecting none.
+    (backups ? static_cast<QWidget*>(form.levlist) : form.RadioGroup1->button(4))->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    for (int key : keys)
+        QTest::keyClick(form.windowHandle(), Qt::Key(key));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    QCOMPARE(seen, acted < 0 ? QString("-") : list->item(acted)->text());
+    if (acted >= 0)
+        QCOMPARE(list->currentRow(), acted);
 }
 
 // Windows sends the menu key as a key press followed by a keyboard context-menu event, X11 as

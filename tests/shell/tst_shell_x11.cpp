@@ -15,11 +15,13 @@
 
 #include <QDialog>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace torvex;
@@ -76,6 +78,8 @@ private slots:
     void rightDragDoesNothing();
     void menuKeyOpensTheMainMenuOnly();
     void namesTheSystemShows();
+    void contextMenuOpensAtThePointer();
+    void boxesAreCentredOverTheMainWindow();
 
 private:
     void xdotool(const QStringList& arguments) { QCOMPARE(run("xdotool", arguments), QString()); }
@@ -185,6 +189,17 @@ QString windowProperty(WId window, const char* name) {
     return run("xprop", {"-id", QString::number(window), name}).trimmed();
 }
 
+// Where the X server has a window, whatever the program thinks.
+QRect onScreen(WId window) {
+    const QString info = run("xwininfo", {"-id", QString::number(window)});
+    const auto field = [&](const QString& name) {
+        const qsizetype at = info.indexOf(name + ":");
+        return at < 0 ? -1 : info.mid(at + name.size() + 1).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height")};
+}
+
 } // namespace
 
 // The main window is "TORVEX" with the program's icon; the splash is a splash screen, which
@@ -224,6 +239,71 @@ void TestMainformX11::namesTheSystemShows() {
     showInformation("temple.rif RESTORED!");
     setMessagePresenter(scripted);
     QCOMPARE(boxName, QString("_NET_WM_NAME(UTF8_STRING) = \"Information\""));
+}
+
+// Where menus and boxes appear is the window manager's business as much as the program's:
+// these also run under Openbox (tests/support/with-openbox). The window is made fresh and left
+// where the program puts it, as a player's is.
+void TestMainformX11::contextMenuOpensAtThePointer() {
+    Tmainform::Services services = m_stubs.services();
+    QRect menuOnScreen;
+    services.popup = [&](QMenu& menu, const QPoint& place) {
+        QTimer::singleShot(0, &menu, [&] {
+            QTRY_VERIFY(menu.isVisible());
+            QTRY_VERIFY(onScreen(menu.winId()).width() > 0);
+            menuOnScreen = onScreen(menu.winId());
+            menu.close();
+        });
+        menu.exec(place);
+    };
+    m_form = std::make_unique<Tmainform>(services);
+    m_form->baklist->addItem("temple.bak");
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QPoint pointer = onScreen(m_form->winId()).topLeft() +
+                           m_form->baklist->geometry().topLeft() + QPoint(30, 20);
+    xdotool(
+        {"mousemove", QString::number(pointer.x()), QString::number(pointer.y()), "click", "3"});
+    QTRY_VERIFY(menuOnScreen.isValid());
+    QCOMPARE(menuOnScreen.topLeft(), pointer);
+}
+
+// A box shown over the main window is centred on it. Qt's estimate of the box's frame and the
+// window manager's title bar move it a little; a box placed for a window taken to stand in the
+// screen's corner lands far outside the window's middle.
+void TestMainformX11::boxesAreCentredOverTheMainWindow() {
+    m_form = std::make_unique<Tmainform>(m_stubs.services());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const QRect window = onScreen(m_form->winId());
+    QtMessagePresenter presenter;
+    MessagePresenter* scripted = setMessagePresenter(&presenter);
+    QRect boxOnScreen;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QWidget* box = QApplication::activeModalWidget();
+        QTRY_VERIFY(onScreen(box->winId()).width() > 0);
+        QTest::qWait(100); // a window manager places a box once, as it maps it
+        boxOnScreen = onScreen(box->winId());
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->done(0);
+    });
+    showInformation("BACKING UP TEMPLE");
+    setMessagePresenter(scripted);
+    QVERIFY(boxOnScreen.isValid());
+    const QPoint off = boxOnScreen.center() - window.center();
+    QVERIFY2(std::abs(off.x()) <= window.width() / 6 && std::abs(off.y()) <= window.height() / 6,
+             qPrintable(QString("box at %1,%2 %3x%4, window at %5,%6 %7x%8")
+                            .arg(boxOnScreen.x())
+                            .arg(boxOnScreen.y())
+                            .arg(boxOnScreen.width())
+                            .arg(boxOnScreen.height())
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())));
 }
 
 int main(int argc, char** argv) {

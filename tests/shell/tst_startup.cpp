@@ -4,6 +4,7 @@
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "ShellTests.h"
+#include "TestFiles.h"
 
 #include "about/Taboutform.h"
 #include "core/Error.h"
@@ -13,6 +14,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/CommandLine.h"
+#include "shell/DisplayCheck.h"
+#include "shell/FindPrefix.h"
 #include "shell/QtMessagePresenter.h"
 #include "shell/Startup.h"
 #include "shell/Tmainform.h"
@@ -22,7 +25,10 @@
 #include "wizard/Twizard.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QListWidget>
@@ -55,6 +61,9 @@ private slots:
     void commandLine();
     void errorBoxWhileTheWindowsAreBuilt_data();
     void errorBoxWhileTheWindowsAreBuilt();
+    void displayPlan_data();
+    void displayPlan();
+    void findPrefixOnlyLooks();
 
 private:
     std::string m_startDirectory;
@@ -346,6 +355,139 @@ void TestStartup::commandLine() {
     QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
     if (output.isEmpty())
         QCOMPARE(parsed.output, QString());
+}
+
+// Where the windows go, decided before the application object exists. X wins wherever it is
+// there (the main window's shape is X's); a platform Qt would abort on ends the start with
+// one line instead.
+void TestStartup::displayPlan_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("argument");
+    QTest::addColumn<bool>("plugin");
+    QTest::addColumn<QString>("plan"); // the platform to set, "" to leave it, "! words" to refuse
+    QTest::newRow("X desktop") << ":0"
+                               << ""
+                               << "" << false << false << "xcb";
+    QTest::newRow("Wayland session asking for Wayland, XWayland there")
+        << ":0"
+        << "wayland-1"
+        << "wayland" << false << false << "xcb";
+    QTest::newRow("the same with the plugin installed") << ":0"
+                                                        << "wayland-1"
+                                                        << "wayland" << false << true << "xcb";
+    QTest::newRow("Wayland with fallbacks") << ":1"
+                                            << "wayland-0"
+                                            << "wayland-egl;xcb" << false << false << "xcb";
+    QTest::newRow("Wayland only, with the plugin") << ""
+                                                   << "wayland-0"
+                                                   << "" << false << true << "wayland";
+    QTest::newRow("Wayland only, no plugin")
+        << ""
+        << "wayland-0"
+        << "wayland" << false << false << "! DISPLAY is not set, and Qt's";
+    QTest::newRow("nothing at all") << ""
+                                    << ""
+                                    << "" << false << true << "! no display: neither";
+    QTest::newRow("QT_QPA_PLATFORM=xcb without X")
+        << ""
+        << ""
+        << "xcb" << false << false << "! no display: neither";
+    QTest::newRow("offscreen is Qt's business") << ""
+                                                << ""
+                                                << "offscreen" << false << false << "";
+    QTest::newRow("-platform xcb with X") << ":0"
+                                          << ""
+                                          << "xcb" << true << false << "";
+    QTest::newRow("-platform wayland, no plugin, X there")
+        << ":0"
+        << "wayland-0"
+        << "wayland" << true << false << "! cannot use Wayland";
+    QTest::newRow("-platform wayland with the plugin") << ":0"
+                                                       << "wayland-0"
+                                                       << "wayland" << true << true << "";
+    QTest::newRow("options after the name") << ":0"
+                                            << ""
+                                            << "xcb:nograb" << false << false << "xcb";
+}
+
+void TestStartup::displayPlan() {
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, platform);
+    QFETCH(bool, argument);
+    QFETCH(bool, plugin);
+    QFETCH(QString, plan);
+    const DisplayPlan decided = planDisplay(
+        {display.toStdString(), wayland.toStdString(), platform.toStdString(), argument, plugin});
+    if (plan.startsWith("! ")) {
+        QVERIFY(!decided.canStart);
+        const QString line = QString::fromStdString(decided.message);
+        QVERIFY2(line.startsWith("torvex: ") && line.contains(plan.mid(2)) && !line.contains('\n'),
+                 qPrintable(line));
+    } else {
+        QVERIFY2(decided.canStart, decided.message.c_str());
+        QCOMPARE(QString::fromStdString(decided.platform), plan);
+    }
+}
+
+// --find-prefix says which prefix a start would use, from the same search, and writes nothing:
+// the prefix its search finds is not remembered, and one remembered before is read.
+void TestStartup::findPrefixOnlyLooks() {
+    QTemporaryDir home;
+    test::EnvironmentGuard homeGuard("HOME");
+    test::EnvironmentGuard prefixGuard("WINEPREFIX");
+    test::EnvironmentGuard configGuard("XDG_CONFIG_HOME");
+    test::EnvironmentGuard dataGuard("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("WINEPREFIX");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const QString pfx = home.filePath(".local/share/Steam/steamapps/compatdata/3730/pfx");
+    const QString game = pfx + "/drive_c/Games/AvP";
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(QDir().mkpath(pfx + "/dosdevices"));
+    QVERIFY(QFile::link("../drive_c", pfx + "/dosdevices/c:"));
+    QVERIFY(QDir().mkpath(pfx + "/drive_c/windows"));
+    QFile config(pfx + "/drive_c/windows/Morvaneutil.cfg");
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("C:\\Games\\AvP\\\r\n");
+    config.close();
+
+    FoundPrefix found = findGamePrefix({});
+    QVERIFY(found.holdsGame);
+    QCOMPARE(QString::fromStdString(found.line),
+             "using the Wine prefix " + pfx +
+                 " (Steam library ~/.local/share/Steam, app 3730); it holds the game");
+    QVERIFY(!QFileInfo::exists(home.filePath(".config")));
+
+    // A prefix remembered by an earlier start is where the search begins.
+    const QString other = home.filePath("other");
+    QVERIFY(QDir().mkpath(other + "/drive_c/windows"));
+    QVERIFY(QDir().mkpath(other + "/dosdevices"));
+    QVERIFY(QFile::link("../drive_c", other + "/dosdevices/c:"));
+    QVERIFY(QDir().mkpath(other + "/drive_c/AvP"));
+    QFile otherConfig(other + "/drive_c/windows/Morvaneutil.cfg");
+    QVERIFY(otherConfig.open(QIODevice::WriteOnly));
+    otherConfig.write("C:\\AvP\\\r\n");
+    otherConfig.close();
+    QVERIFY(QDir().mkpath(home.filePath(".config/torvex")));
+    QFile remembered(home.filePath(".config/torvex/prefix"));
+    QVERIFY(remembered.open(QIODevice::WriteOnly));
+    remembered.write(other.toLocal8Bit() + "\n");
+    remembered.close();
+    found = findGamePrefix({});
+    QVERIFY2(QString::fromStdString(found.line).startsWith("using the Wine prefix " + other + " ("),
+             found.line.c_str());
+    QCOMPARE(QDir(home.filePath(".config/torvex")).entryList(QDir::Files), QStringList{"prefix"});
+
+    // --prefix as given, made absolute.
+    QDir::setCurrent(home.path());
+    found = findGamePrefix("other");
+    QVERIFY2(QString::fromStdString(found.line)
+                 .startsWith("using the Wine prefix " + other + " (--prefix)"),
+             found.line.c_str());
 }
 
 int runStartupTests(int argc, char** argv) {

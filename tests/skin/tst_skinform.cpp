@@ -18,7 +18,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -48,6 +50,8 @@ private slots:
     void selectionStep();
     void arrowKeysRunTheStepForEveryEntry();
     void previewAppliesWithoutStoring();
+    void enterAppliesNothingOnlyButtonsDo();
+    void readableUnderADarkPalette();
     void okStoresOnlyWhilePreviewIsEnabled_data();
     void okStoresOnlyWhilePreviewIsEnabled();
     void okWithABrokenSkinStaysOpen();
@@ -356,6 +360,85 @@ void SkinformTest::previewAppliesWithoutStoring() {
     QCOMPARE(m_window->colour("copyimg"), QColor(Qt::blue));
     QVERIFY(form.isVisible());
     QCOMPARE(currentSkinFile(), QByteArray("a\r\n"));
+}
+
+// No button is the dialog's default: Enter in the list neither previews nor raises a broken
+// skin's error; a button the keyboard reaches is pressed with Space.
+void SkinformTest::enterAppliesNothingOnlyButtonsDo() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    makeFlatSkin(skins() + "b", Qt::blue);
+    makeFlatSkin(skins() + "broken", Qt::green);
+    put(skins() + "broken/copypressed.bmp", "not a picture");
+    CurrentSkin = "a";
+    Tskinform& form = makeForm();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.skinlist->setFocus();
+    QWindow* window = form.windowHandle();
+
+    QTest::keyClick(window, Qt::Key_Down); // [b]
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Down); // [broken]: no error, since nothing is loaded
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(form.skinlist->currentItem()->text(), QString("[broken]"));
+    QCOMPARE(m_window->colour("bgimg"), m_window->builtIn("bgimg"));
+    QVERIFY(form.isVisible());
+
+    QTest::keyClick(window, Qt::Key_Up); // [b]
+    form.preview->setFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
+    QVERIFY(!QFile::exists(m_dir->path() + "/currentskin.cfg"));
+}
+
+// Under a dark desktop palette the rows whose text colours are fixed keep the light face they
+// were designed on, and the lists that take the system's colours take them for text and
+// background alike: every text stands out from what is drawn behind it.
+void SkinformTest::readableUnderADarkPalette() {
+    makeFlatSkin(skins() + "a", Qt::red);
+    CurrentSkin = "a";
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    const std::pair<QPalette::ColorRole, QColor> darkColours[] = {
+        {QPalette::Window, QColor(0x35, 0x35, 0x35)},
+        {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+        {QPalette::Base, QColor(0x24, 0x24, 0x24)},
+        {QPalette::Text, QColor(0xee, 0xee, 0xee)},
+        {QPalette::Button, QColor(0x2a, 0x2a, 0x2a)},
+        {QPalette::ButtonText, QColor(0xee, 0xee, 0xee)}};
+    for (const auto& [role, colour] : darkColours)
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    Tskinform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Contrast as the web's accessibility guidelines measure it. The designed red on the button
+    // face reaches 3.5, their least for large text being 3; black on dark grey is 1.5.
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](QColor a, QColor b) {
+        const double la = luminance(a) + 0.05;
+        const double lb = luminance(b) + 0.05;
+        return la > lb ? la / lb : lb / la;
+    };
+    for (QListWidget* list : {form.ListBox2, form.skindata, form.skinlist}) {
+        // The background as drawn, at the list's right edge where no row text reaches.
+        const QImage drawn = list->viewport()->grab().toImage();
+        const QColor behind = drawn.pixelColor(drawn.width() - 2, drawn.height() - 2);
+        const QColor ink = list->palette().color(QPalette::Disabled, QPalette::Text);
+        const QColor activeInk = list->palette().color(QPalette::Active, QPalette::Text);
+        const QColor shown = list->isEnabled() ? activeInk : ink;
+        QVERIFY2(contrast(shown, behind) >= 3.0,
+                 qPrintable(
+                     QString("%1: %2 on %3").arg(list->objectName(), shown.name(), behind.name())));
+    }
 }
 
 void SkinformTest::okStoresOnlyWhilePreviewIsEnabled_data() {

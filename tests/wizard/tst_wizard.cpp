@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -83,6 +84,7 @@ private slots:
     void leaving_data();
     void leaving();
     void cancelAfterThePlayModeStep();
+    void drivenByTheKeyboard();
     void minimiseAndRestore();
     void secondOpeningAfterAFinishedRun();
     void playModeTheMainWindowAlreadyShows();
@@ -526,6 +528,53 @@ void TestWizard::cancelAfterThePlayModeStep() {
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_main->RadioGroup1->itemIndex(), 4);
     QCOMPARE(m_main->levlist->count(), 37);
+    QVERIFY(m_copies.isEmpty());
+}
+
+// Tab reaches NEXT, BACK and CANCEL in their row, a rim shows which has the focus, and Space or
+// Enter presses it; a mouse press still presses without taking the focus.
+void TestWizard::drivenByTheKeyboard() {
+    open();
+    m_wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+    QWindow* window = m_wizard->windowHandle();
+    const auto tabTo = [&](QWidget* button) {
+        for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != button; ++tabs)
+            QTest::keyClick(window, Qt::Key_Tab);
+        return QApplication::focusWidget() == button;
+    };
+
+    // A mouse press gives no focus to a picture button.
+    QWidget* before = QApplication::focusWidget();
+    QVERIFY(before != m_wizard->nextun);
+    const QImage unfocused = m_wizard->nextun->grab().toImage();
+    click(m_wizard->nextun);
+    QCOMPARE(state(), SpeciesPage);
+    QCOMPARE(QApplication::focusWidget(), before);
+    click(m_wizard->prevun);
+    QCOMPARE(state(), GameTypePage);
+
+    // Page 1 has no BACK: Tab goes to NEXT, which shows its focus.
+    QVERIFY(tabTo(m_wizard->nextun));
+    QVERIFY(m_wizard->nextun->grab().toImage() != unfocused);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(state(), SpeciesPage);
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(state(), SingleLevelPage);
+    QVERIFY(tabTo(m_wizard->prevun));
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(state(), SpeciesPage);
+    // Letters and held modifiers do not press it.
+    QTest::keyClick(window, Qt::Key_N);
+    QTest::keyClick(window, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(state(), SpeciesPage);
+
+    QVERIFY(tabTo(m_wizard->cancelunpressed));
+    m_messages->expect(BoxKind::Confirmation, "Exit Wizard?", BoxButton::No);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(m_messages->shown().size(), std::size_t(1));
+    QVERIFY(m_wizard->isVisible());
+    QCOMPARE(state(), SpeciesPage);
     QVERIFY(m_copies.isEmpty());
 }
 

@@ -309,8 +309,13 @@ bool statPath(const std::string& path, struct stat& st) {
     return !path.empty() && ::stat(hostPath(path).c_str(), &st) == 0;
 }
 
-// Entries of a folder, hidden ones (leading dot) left out, for which keep() says yes.
-template <typename Keep> std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
+enum class DotNames { Skip, List };
+
+// Entries of a folder for which keep() says yes; those whose names begin with a dot only when
+// asked for, "." and ".." never.
+template <typename Keep>
+std::vector<std::string> listFolder(const std::string& folder, Keep keep,
+                                    DotNames dotNames = DotNames::Skip) {
     const std::string host = hostPath(folder);
     if (injected())
         throwPathError("Cannot read the folder", folder, errno);
@@ -320,7 +325,8 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.' && (dotNames == DotNames::Skip || name == "." || name == ".."))
             continue;
         if (keep(::dirfd(dir), *entry))
             names.emplace_back(entry->d_name);
@@ -430,6 +436,12 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 std::vector<std::string> listDirectories(const std::string& folder) {
     return listFolder(folder,
                       [](int dirFd, const dirent& entry) { return isType(dirFd, entry, S_IFDIR); });
+}
+
+std::vector<std::string> listFoldersToBrowse(const std::string& folder) {
+    return listFolder(
+        folder, [](int dirFd, const dirent& entry) { return isType(dirFd, entry, S_IFDIR); },
+        DotNames::List);
 }
 
 namespace {

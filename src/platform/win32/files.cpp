@@ -294,6 +294,10 @@ std::vector<std::string> listDirectories(const std::string& folder) {
     });
 }
 
+std::vector<std::string> listFoldersToBrowse(const std::string& folder) {
+    return listDirectories(folder);
+}
+
 namespace {
 
 thread_local std::string t_lastError;

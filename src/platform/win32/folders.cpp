@@ -1,4 +1,5 @@
-// Private folders and moves that never replace, on Windows, through the wide-character API.
+// Private folders and moves that never replace, on Windows, through the wide-character API
+// with the program's UTF-8 names.
 #include "platform/folders.h"
 #include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
@@ -24,6 +25,10 @@ bool injected() {
 
 std::wstring hostWide(const std::string& path) {
     return widen(hostPath(path));
+}
+
+std::string reason(DWORD error) {
+    return systemReason(error);
 }
 
 // ".<stem>.private-<pid>-XXXXXX"
@@ -95,7 +100,7 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
     // A folder standing under the name can also answer "access denied".
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || nameTaken(to))
         return false;
-    throw SystemError("Cannot move " + from + " to " + to + ": " + systemReason(error));
+    throw SystemError("Cannot move " + from + " to " + to + ": " + reason(error));
 }
 
 std::string makePrivateFolder(const std::string& parent, const std::string& stem) {
@@ -116,8 +121,7 @@ std::string makePrivateFolder(const std::string& parent, const std::string& stem
             return path;
         error = ::GetLastError();
     }
-    throw SystemError("Cannot create folder " + parent + "\\" + name +
-                      "...: " + systemReason(error));
+    throw SystemError("Cannot create folder " + parent + "\\" + name + "...: " + reason(error));
 }
 
 void removeStalePrivateFolders(const std::string& parent) {

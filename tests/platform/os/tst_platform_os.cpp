@@ -5,6 +5,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "platform/FolderLock.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SharedText.h"
 #include "platform/SystemError.h"
@@ -22,6 +23,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -332,6 +334,53 @@ TEST_CASE("a folder that cannot be made says why") {
     CHECK_FALSE(lastFileError().empty());
     CHECK(createDirectory(folder.path("made")));
     CHECK(lastFileError().empty());
+}
+
+TEST_CASE("a backup copy never replaces what stands under its name") {
+    Folder folder;
+    folder.put("temple.rif", "GAME");
+    folder.put("temple.bak", "FIRST BACKUP");
+    CHECK_FALSE(createCopy(folder.path("temple.rif"), folder.path("temple.bak")));
+    CHECK(lastFileError().find("already exists") != std::string::npos);
+    CHECK(folder.content("temple.bak") == "FIRST BACKUP");
+    CHECK(createCopy(folder.path("temple.rif"), folder.path("fall.bak")));
+    CHECK(folder.content("fall.bak") == "GAME");
+    CHECK(folder.entries() == Names{"fall.bak", "temple.bak", "temple.rif"});
+    CHECK(sameFile(folder.path("temple.rif"), folder.path("temple.rif")));
+    CHECK_FALSE(sameFile(folder.path("temple.rif"), folder.path("fall.bak")));
+    CHECK_FALSE(sameFile(folder.path("temple.rif"), folder.path("gone")));
+}
+
+// Another thread stands in for another Torvex: the lock is the process's on Linux and the
+// thread's on Windows, and either way a second holder is told the folder is busy.
+TEST_CASE("a folder's lock has one holder at a time and goes with it") {
+    Folder folder;
+    const auto stateElsewhere = [&](const std::string& path) {
+        FolderLock::State state = FolderLock::State::Unavailable;
+        std::thread([&] {
+            const FolderLock other(path);
+            state = other.state();
+        }).join();
+        return state;
+    };
+    {
+        const FolderLock lock(folder.root());
+        REQUIRE(lock.state() == FolderLock::State::Held);
+        CHECK(stateElsewhere(folder.root()) == FolderLock::State::Busy);
+#ifdef _WIN32
+        // Any spelling of the folder meets the same lock.
+        std::string upper = folder.root();
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        CHECK(stateElsewhere(upper) == FolderLock::State::Busy);
+#endif
+    }
+    CHECK(stateElsewhere(folder.root()) == FolderLock::State::Held);
+    const FolderLock missing(folder.path("gone"));
+    CHECK(missing.state() == FolderLock::State::Unavailable);
+    CHECK_FALSE(missing.reason().empty());
+    // Nothing is left in the game's folder.
+    CHECK(folder.entries().empty());
 }
 
 TEST_CASE("a move to a free name never replaces what stands there") {

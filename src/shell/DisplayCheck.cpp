@@ -1,0 +1,120 @@
+#include "DisplayCheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace torvex {
+
+namespace {
+
+// "wayland;xcb" and "xcb:option=value" name the plugins Qt tries, in order.
+std::vector<std::string> platformNames(const std::string& platform) {
+    std::vector<std::string> names;
+    std::istringstream list(platform);
+    std::string name;
+    while (std::getline(list, name, ';'))
+        if (!name.empty())
+            names.push_back(name.substr(0, name.find(':')));
+    return names;
+}
+
+bool isWayland(const std::string& name) {
+    return name.rfind("wayland", 0) == 0;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+bool waylandPluginInstalled() {
+    QStringList folders = QCoreApplication::libraryPaths();
+    for (QString& folder : folders)
+        folder += "/platforms";
+    const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!own.isEmpty())
+        folders.prepend(own);
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({"libqwayland*"}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+DisplayPlan planDisplay(const DisplaySituation& situation) {
+    const std::vector<std::string> names = platformNames(situation.platform);
+    bool asksX = names.empty();
+    bool asksWayland = names.empty();
+    for (const std::string& name : names) {
+        if (name == "xcb")
+            asksX = true;
+        else if (isWayland(name))
+            asksWayland = true;
+        else
+            return {}; // offscreen, vnc, eglfs...: Qt's own business
+    }
+    const bool x = !situation.display.empty();
+    const bool wayland = !situation.waylandDisplay.empty() && situation.waylandPlugin;
+
+    DisplayPlan plan;
+    if (situation.platformArgument) {
+        // Asked for on this command line: taken as asked, when it can work.
+        if ((asksX && x) || (asksWayland && wayland))
+            return plan;
+    } else if (x) {
+        plan.platform = "xcb";
+        return plan;
+    } else if (wayland) {
+        plan.platform = "wayland";
+        return plan;
+    }
+
+    plan.canStart = false;
+    if (situation.display.empty() && situation.waylandDisplay.empty()) {
+        plan.message = "torvex: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start "
+                       "Torvex from a desktop session";
+    } else if (!situation.waylandPlugin && (asksWayland || !situation.waylandDisplay.empty()) &&
+               (!x || !asksX)) {
+        plan.message = x ? "torvex: cannot use Wayland: Qt's Wayland platform plugin is not "
+                           "installed (package qt6-wayland); without -platform Torvex uses the "
+                           "X display " +
+                               situation.display
+                         : "torvex: no display Torvex can use: DISPLAY is not set, and Qt's "
+                           "Wayland platform plugin is not installed (package qt6-wayland)";
+    } else {
+        plan.message = "torvex: no display Torvex can use for -platform " + situation.platform;
+    }
+    return plan;
+}
+
+bool prepareDisplay(int argc, char** argv) {
+    DisplaySituation situation;
+    situation.display = environment("DISPLAY");
+    situation.waylandDisplay = environment("WAYLAND_DISPLAY");
+    situation.platform = environment("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            situation.platform = argv[i + 1];
+            situation.platformArgument = true;
+        }
+    situation.waylandPlugin = waylandPluginInstalled();
+
+    const DisplayPlan plan = planDisplay(situation);
+    if (!plan.canStart) {
+        std::fprintf(stderr, "%s\n", plan.message.c_str());
+        return false;
+    }
+    if (!plan.platform.empty())
+        qputenv("QT_QPA_PLATFORM", plan.platform.c_str());
+    return true;
+}
+
+} // namespace torvex
