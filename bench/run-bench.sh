@@ -20,7 +20,8 @@ if [ "${1:-}" = --registry ]; then
 fi
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake --preset release >/dev/null
+# The release preset leaves the benchmarks out of the build ./run.sh makes.
+cmake --preset release -DTORVEX_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release --target torvex torvex_bench bare_window startup_bench \
     torvex_level_files >/dev/null
 out=build/release/bench

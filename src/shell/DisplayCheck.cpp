@@ -14,6 +14,12 @@ namespace torvex {
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool HasOwnWindowSystem = true;
+#else
+constexpr bool HasOwnWindowSystem = false;
+#endif
+
 // "wayland;xcb" and "xcb:option=value" name the plugins Qt tries, in order.
 std::vector<std::string> platformNames(const std::string& platform) {
     std::vector<std::string> names;
@@ -96,6 +102,10 @@ DisplayPlan planDisplay(const DisplaySituation& situation) {
 }
 
 bool prepareDisplay(int argc, char** argv) {
+    // Windows always has its own window system; a DISPLAY there (Wine passes on the host's)
+    // says nothing about it, and Qt for Windows has no other platform plugin.
+    if (HasOwnWindowSystem)
+        return true;
     DisplaySituation situation;
     situation.display = environment("DISPLAY");
     situation.waylandDisplay = environment("WAYLAND_DISPLAY");

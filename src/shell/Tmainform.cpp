@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -668,6 +669,16 @@ void Tmainform::showEvent(QShowEvent* event) {
         return;
     if (!m_shownBefore) {
         m_shownBefore = true;
+        // Made in the middle already (see the constructor). Only a window moved before its
+        // first showing is moved here; asking the server to move it where it stands would risk
+        // what the constructor avoids.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            const QPoint middle(area.x() + (area.width() - width()) / 2,
+                                area.y() + (area.height() - height()) / 2);
+            if (pos() != middle)
+                move(middle);
+        }
         // Unpacked before the window has its drawing surface, so that the packed picture's
         // unpacked copy is gone again by the time the surface is made.
         bgimg->picture();

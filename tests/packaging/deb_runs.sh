@@ -1,11 +1,14 @@
 #!/bin/sh
-# Builds the Debian package of a build folder, unpacks it with dpkg-deb -x, checks its layout,
-# desktop entry, AppStream data and dependencies, and runs the unpacked program under the X
-# server of with-xvfb as a player would start it from the menu: no WINEPREFIX, and a home
-# folder with a Steam library whose Proton prefix holds the game. The main window must come up
+# Builds the release preset and its Debian package, checks the package with lintian (no error,
+# no warning), unpacks it with dpkg-deb -x, checks its layout, desktop entry, AppStream data,
+# manual page and dependencies, and runs the unpacked program under the X server of with-xvfb
+# as a player would start it from the menu of a Wayland desktop whose Qt asks for Wayland
+# (QT_QPA_PLATFORM=wayland; X is there through XWayland): no WINEPREFIX, and a home folder with
+# a Steam library whose Proton prefix holds the game. The main window must come up through X
 # without a message, F1 must open the help file installed in share/torvex, and a copy must land
-# in that prefix.
-# Usage: deb_runs.sh BUILD_DIR SOURCE_DIR
+# in that prefix. Started where no window can be shown, it must say so in one line and end
+# with status 3.
+# Usage: deb_runs.sh OUTPUT_DIR SOURCE_DIR   (a failure's screenshot goes to OUTPUT_DIR)
 set -eu
 build=$1
 source=$2
@@ -24,10 +27,19 @@ fail() {
   exit 1
 }
 
-# The package.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
+# The package, from the release build a player makes.
+(cd "$source" && nice cmake --preset release >"$work/build.log" 2>&1 &&
+  nice cmake --build --preset release --parallel 2 >>"$work/build.log" 2>&1) ||
+  { tail -n 40 "$work/build.log" >&2; fail "release build"; }
+cpack -G DEB --config "$source/build/release/CPackConfig.cmake" -B "$work/pkg" \
+  >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/pkg/*.deb)
+lintian --fail-on error,warning --display-level ">=warning" "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian"; }
+case "$(dpkg-deb -f "$deb" Depends)" in
+  *asan* | *ubsan*) fail "the package was built with the sanitizers" ;;
+esac
+dpkg-deb -f "$deb" Recommends | grep -q xchm || fail "Recommends lacks xchm"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins xdg-utils; do
   echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
@@ -37,7 +49,8 @@ dpkg-deb -x "$deb" "$root"
 
 # The Linux layout.
 for file in usr/bin/torvex usr/share/torvex/torvex.chm usr/share/applications/torvex.desktop \
-  usr/share/metainfo/org.example.torvex.Torvex.metainfo.xml usr/share/man/man1/torvex.1 \
+  usr/share/metainfo/org.example.torvex.Torvex.metainfo.xml usr/share/man/man1/torvex.1.gz \
+  usr/share/doc/torvex/copyright usr/share/doc/torvex/changelog.gz \
   usr/share/icons/hicolor/48x48/apps/torvex.png usr/share/icons/hicolor/256x256/apps/torvex.png; do
   [ -f "$root/$file" ] || fail "missing $file"
 done
@@ -45,16 +58,44 @@ done
 desktop-file-validate "$root/usr/share/applications/torvex.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.torvex.Torvex.metainfo.xml" \
   >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "AppStream data"; }
-man --warnings -l "$root/usr/share/man/man1/torvex.1" 2>"$work/man.log" >/dev/null
+LC_ALL=C MANWIDTH=200 man --warnings -l "$root/usr/share/man/man1/torvex.1.gz" \
+  2>"$work/man.log" >"$work/man.txt"
 [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man page warnings"; }
 
-# --help and --version need no display.
+# The manual page documents every option --help lists.
 exe="$root/usr/bin/torvex"
+for option in $(env -u DISPLAY "$exe" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$option" "$work/man.txt" || fail "the manual page does not document $option"
+done
+
+# --help and --version need no display.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --version) ||
   fail "--version"
 [ "$version" = "Torvex $(dpkg-deb -f "$deb" Version)" ] || fail "--version printed: $version"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --help | grep -q -- "--prefix <PATH>" ||
   fail "--help"
+
+# Where no window can be shown: one line that says why, status 3, and nothing written.
+nowhere="$work/nowhere"
+mkdir -p "$nowhere"
+no_window() {
+  status=0
+  env -u DISPLAY -u WINEPREFIX "$@" HOME="$nowhere" "$exe" >"$work/out.log" 2>"$work/err.log" ||
+    status=$?
+  [ "$status" -eq 3 ] || fail "$*: status $status, not 3; $(cat "$work/err.log")"
+  [ ! -s "$work/out.log" ] || fail "$*: printed on standard output: $(cat "$work/out.log")"
+  [ "$(wc -l <"$work/err.log")" -eq 1 ] || fail "$*: not one line: $(cat "$work/err.log")"
+  grep -q "$expected" "$work/err.log" || fail "$*: $(cat "$work/err.log")"
+  [ -z "$(ls -A "$nowhere")" ] || fail "$*: wrote into the home folder"
+}
+expected="no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+no_window -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+if ls /usr/lib/*/qt6/plugins/platforms/libqwayland* >/dev/null 2>&1; then
+  echo "note: Qt's Wayland plugin is installed here, so the start on Wayland without it is not tried"
+else
+  expected="DISPLAY is not set, and Qt's Wayland platform plugin is not installed"
+  no_window WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland
+fi
 
 # A player's home: the game in the Proton prefix of a Steam library, no WINEPREFIX.
 home="$work/home"
@@ -70,8 +111,17 @@ printf '%s\n' "\$1" >>"$work/opened"
 EOF
 chmod +x "$work/bin/xdg-open"
 
+# --find-prefix finds that prefix, and only looks: it remembers nothing.
+found=$(env -u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DISPLAY HOME="$home" \
+  "$exe" --find-prefix) || fail "--find-prefix: the prefix does not hold the game: $found"
+[ "$found" = "using the Wine prefix $pfx (Steam library ~/.local/share/Steam, app 3730); it holds the game" ] ||
+  fail "--find-prefix printed: $found"
+[ ! -e "$home/.config/torvex" ] || fail "--find-prefix wrote $(ls -R "$home/.config/torvex")"
+
+# A Wayland desktop's session asks Qt for Wayland; Torvex comes up through XWayland's X.
 env -u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" PATH="$work/bin:$PATH" \
-  QT_QPA_PLATFORM=xcb "$exe" >"$work/torvex.log" 2>&1 &
+  QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland \
+  "$exe" >"$work/torvex.log" 2>&1 &
 app=$!
 
 # Visible windows of the program with their size, one "id width height" a line.

@@ -7,11 +7,13 @@
 #include "WidgetProbes.h"
 #include "core/Globals.h"
 #include "core/Links.h"
+#include "skin/SkinConfig.h"
 #include "skin/Tskinform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +54,8 @@ private slots:
     void previewAppliesWithoutStoring();
     void enterAppliesNothingOnlyButtonsDo();
     void readableUnderADarkPalette();
+    void valuesFitTheirColumn_data();
+    void valuesFitTheirColumn();
     void okStoresOnlyWhilePreviewIsEnabled_data();
     void okStoresOnlyWhilePreviewIsEnabled();
     void okWithABrokenSkinStaysOpen();
@@ -438,6 +442,46 @@ void SkinformTest::readableUnderADarkPalette() {
         QVERIFY2(contrast(shown, behind) >= 3.0,
                  qPrintable(
                      QString("%1: %2 on %3").arg(list->objectName(), shown.name(), behind.name())));
+    }
+}
+
+// The values column is 177 pixels wide and cuts what does not fit: the addresses the program
+// writes or ships are chosen to fit it in its font (all of them under the example domains).
+void SkinformTest::valuesFitTheirColumn_data() {
+    QTest::addColumn<QString>("skin"); // a shipped skin, "default" written by the program, or
+                                       // "" for the rows shown before any selection
+    QTest::newRow("before a selection") << "";
+    QTest::newRow("the default skin") << "default";
+    QTest::newRow("hive") << "hive";
+    QTest::newRow("thermal") << "thermal";
+}
+
+void SkinformTest::valuesFitTheirColumn() {
+    QFETCH(QString, skin);
+    if (skin == "default") {
+        QVERIFY(QDir(skins()).mkdir("default"));
+        put(skins() + "default/skin.cfg", QByteArray::fromStdString(skin::defaultSkinConfig()));
+    } else if (!skin.isEmpty()) {
+        QVERIFY(QDir(skins()).mkdir(skin));
+        QVERIFY(QFile::copy(QString(TORVEX_SHIPPED_SKINS) + "/" + skin + "/skin.cfg",
+                            skins() + skin + "/skin.cfg"));
+    }
+    CurrentSkin = skin.toStdString();
+    Tskinform& form = makeForm();
+    if (!skin.isEmpty())
+        form.show();
+    QCOMPARE(form.skindata->count(), 5);
+    const QFontMetrics metrics(form.skindata->font());
+    // The style's margin on either side of a row's text.
+    const int room = form.skindata->width() - 2 * 3;
+    // The e-mail and home page rows; the placeholder "His Email, or Not Specified" is the
+    // dialog's own text, and is cut as it was designed.
+    for (int row : {2, 3}) {
+        const QString value = form.skindata->item(row)->text();
+        if (!value.contains("example."))
+            continue;
+        QVERIFY2(metrics.horizontalAdvance(value) <= room,
+                 qPrintable(QString("%1: %2 px").arg(value).arg(metrics.horizontalAdvance(value))));
     }
 }
 
