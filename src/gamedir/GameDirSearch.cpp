@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/PrefixSearch.h"
+#include "platform/SharedText.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -57,9 +58,9 @@ std::optional<std::string> configuredGameDir(std::string& problem) {
         std::optional<std::string> line =
             platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
         // An empty file names no directory: the user is asked as if there were none.
-        if (line && line->empty())
+        if (!line || line->empty())
             return std::nullopt;
-        return line;
+        return platform::fromSharedText(*line);
     } catch (const std::runtime_error& error) {
         problem = error.what();
         return std::nullopt;

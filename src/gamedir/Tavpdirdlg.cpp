@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "gamedir/RememberedGameDir.h"
+#include "platform/SharedText.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -157,7 +158,8 @@ void Tavpdirdlg::Button1Click() {
 
     std::string sharedFailure;
     try {
-        platform::writeFile(ConfigFileName, folder + "\r\n");
+        // In the code page where it fits: other programs read this file too.
+        platform::writeFile(ConfigFileName, platform::toSharedText(folder) + "\r\n");
     } catch (const platform::SystemError& error) {
         // A standard user may not write the Windows folder: the choice still counts, and is
         // kept for this user instead.

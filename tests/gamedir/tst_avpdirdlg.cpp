@@ -393,9 +393,8 @@ void AvpDirDlgTest::okWhenTheFileCannotBeWritten() {
     setup.dialog->show();
 
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::Plain, userFileWritable
-                                     ? "The game's folder is kept for this user only"
-                                     : "The game's folder is used until Torvex ends");
+    boxes.expect(BoxKind::Plain, userFileWritable ? "The game's folder is kept for this user only"
+                                                  : "The game's folder is used until Torvex ends");
     setup.dialog->Button1->click();
     QVERIFY(boxes.allAnswered());
     const QString detail = str(boxes.shown().at(0).detail);

@@ -204,12 +204,16 @@ void GameDirSearchTest::keptForThisUser_data() {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("keptPrefix"); // "*": the test's own prefix
     QTest::addColumn<QString>("levelDir");   // empty: the user is asked
-    QTest::newRow("kept, no shared file") << QByteArray() << "*" << "C:\\Kept\\avp_rifs";
-    QTest::newRow("kept, empty shared file") << QByteArray("") << "*" << "C:\\Kept\\avp_rifs";
-    QTest::newRow("the shared file comes first")
-        << QByteArray("C:\\Shared\\\r\n") << "*" << "C:\\Shared\\avp_rifs";
-    QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx" << "";
-    QTest::newRow("kept folder gone") << QByteArray() << "gone" << "";
+    QTest::newRow("kept, no shared file") << QByteArray() << "*"
+                                          << "C:\\Kept\\avp_rifs";
+    QTest::newRow("kept, empty shared file") << QByteArray("") << "*"
+                                             << "C:\\Kept\\avp_rifs";
+    QTest::newRow("the shared file comes first") << QByteArray("C:\\Shared\\\r\n") << "*"
+                                                 << "C:\\Shared\\avp_rifs";
+    QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx"
+                                            << "";
+    QTest::newRow("kept folder gone") << QByteArray() << "gone"
+                                      << "";
 }
 
 void GameDirSearchTest::keptForThisUser() {

@@ -6,19 +6,21 @@
 # folder, and copies and restores a level through its window; the silent uninstaller removes
 # the program's folder, the shortcut and the entry, and leaves a skin the player added.
 #
-#   tests/wine/installer.sh PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR
+#   tests/wine/installer.sh PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
 # PACKAGE_DIR holds torvex-VERSION-win64.zip and torvex-VERSION-win64-setup.exe (the package
-# preset's output); PROGRAM_DIR the windows preset's program folder they were made from.
+# preset's output); PROGRAM_DIR the windows preset's program folder they were made from;
+# LEVEL_FILES_EXE the build's torvex_level_files.exe.
 set -eu
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: $0 PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE" >&2
   exit 2
 fi
 packages=$(cd "$1" && pwd)
 program_dir=$(cd "$2" && pwd)
 shots=$3
+level_files=$4
 . "$(dirname "$0")/lib.sh"
 
 setup=$(ls "$packages"/torvex-*-win64-setup.exe 2>/dev/null | head -n 1)

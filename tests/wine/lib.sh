@@ -1,8 +1,6 @@
 # Shared by the Wine tests: a private X server, a fresh 64-bit prefix, a game folder, and the
 # helpers that find and drive the program's windows. Sourced by the tests, which set `shots`
 # (their screenshot folder) first; everything else lives in $work and goes at the end.
-# TORVEX_LEVEL_FILES names the build's torvex_level_files.exe, which prints the catalogue's
-# level and slot files (ctest sets it).
 
 for tool in wine wineserver Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null 2>&1 || {
@@ -12,11 +10,6 @@ for tool in wine wineserver Xvfb xdotool xwininfo import; do
 done
 
 wine_lib=$(cd "$(dirname "$0")" && pwd)
-level_files=${TORVEX_LEVEL_FILES:-}
-if [ -z "$level_files" ] || [ ! -f "$level_files" ]; then
-  echo "FAIL: TORVEX_LEVEL_FILES does not name the build's torvex_level_files.exe" >&2
-  exit 1
-fi
 work=$(mktemp -d)
 chmod 755 "$work"
 xvfb=""
@@ -80,17 +73,16 @@ make_prefix() {
 }
 
 # make_game FOLDER: the game in a folder of the prefix (a program path below C:), its level
-# folder's files each holding their own name; `game` is its host path, `rifs` its levels.
+# folder's files each holding their own name; `game` is its host path, `rifs` its levels. The
+# names come from the build's torvex_level_files.exe (`level_files`), which prints the
+# catalogue's files.
 make_game() {
   game="$drive_c/$(printf '%s' "$1" | tr '\\' /)"
   rifs="$game/AvP_Rifs"
   mkdir -p "$rifs"
   : >"$game/avp.exe"
-  # Run by the prefix's user, from a folder that user may read.
-  cp "$level_files" "$work/level_files.exe"
-  $as_user wine "$work/level_files.exe" >"$work/level-files" 2>"$work/level-files.log" &&
-    [ -s "$work/level-files" ] ||
-    fail "torvex_level_files printed no file names: $(tail -n 5 "$work/level-files.log")"
+  $as_user wine "$level_files" >"$work/level-files" 2>"$work/level-files.log" && [ -s "$work/level-files" ] ||
+    fail "$level_files printed no file names: $(tail -n 5 "$work/level-files.log")"
   tr -d '\r' <"$work/level-files" | while read -r name; do
     printf '%s' "$name" >"$rifs/$name"
   done

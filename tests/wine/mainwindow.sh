@@ -8,18 +8,20 @@
 # shipped skins and makes one current, a drag on the background moves the window, and the quit
 # picture ends it.
 #
-#   tests/wine/mainwindow.sh PROGRAM_DIR SCREENSHOT_DIR
+#   tests/wine/mainwindow.sh PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
 # PROGRAM_DIR holds torvex.exe with its libraries as the windows preset lays them out. The
-# screenshots of each step go to SCREENSHOT_DIR.
+# screenshots of each step go to SCREENSHOT_DIR. LEVEL_FILES_EXE is the build's
+# torvex_level_files.exe, which prints the names of the catalogue's files.
 set -eu
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE" >&2
   exit 2
 fi
 program_dir=$(cd "$1" && pwd)
 shots=$2
+level_files=$3
 . "$(dirname "$0")/lib.sh"
 
 # What the program looks for beside it, and nothing else: the portable folder as it ships.

@@ -6,17 +6,19 @@
 # chooses in the game directory dialog, which cannot go into the shared configuration file, is
 # kept for this user: the next start finds it, and a copy and a restore work in it.
 #
-#   tests/wine/standard-user.sh PROGRAM_DIR SCREENSHOT_DIR
+#   tests/wine/standard-user.sh PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
-# Runs as root (it hands the program to another user).
+# LEVEL_FILES_EXE is the build's torvex_level_files.exe. Runs as root (it hands the program
+# to another user).
 set -eu
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE" >&2
   exit 2
 fi
 program_dir=$(cd "$1" && pwd)
 shots=$2
+level_files=$3
 . "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: the program runs as another, unprivileged user"

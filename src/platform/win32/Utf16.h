@@ -13,8 +13,7 @@ namespace torvex::platform {
 inline std::wstring widen(std::string_view text) {
     if (text.empty())
         return {};
-    const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
     std::wstring result(std::size_t(size > 0 ? size : 0), L'\0');
     if (size > 0)
         ::MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);

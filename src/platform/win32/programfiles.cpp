@@ -21,11 +21,11 @@ std::string withSeparator(std::string folder) {
 // virtualisation, so a standard user in C:\Program Files is refused here as every later write
 // would be. The probe is made and removed at once, under a name no one else uses.
 bool canWriteIn(const std::string& folder) {
-    const std::wstring probe = widen(folder) + L"tvx-probe-" +
-                               std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                                      nullptr);
+    const std::wstring probe =
+        widen(folder) + L"tvx-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
+    const HANDLE file =
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_EXISTS;
     ::CloseHandle(file);
@@ -59,8 +59,7 @@ ProgramFiles programFiles() {
     static const ProgramFiles files = [] {
         const std::string exe = executablePath();
         const auto slash = exe.find_last_of("\\/");
-        return programFilesFor(slash == std::string::npos ? std::string(".")
-                                                          : exe.substr(0, slash),
+        return programFilesFor(slash == std::string::npos ? std::string(".") : exe.substr(0, slash),
                                localAppData(), {});
     }();
     return files;

@@ -7,6 +7,7 @@
 
 #include "platform/FolderLock.h"
 #include "platform/ProgramFiles.h"
+#include "platform/SharedText.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -467,6 +468,25 @@ TEST_CASE("the program's writable files stay beside it only where it may write")
     const std::string settings = userSettingsFolder();
     CHECK(settings.size() > 8);
     CHECK(settings.substr(settings.size() - 8) == "\\Torvex\\");
+}
+#endif
+
+#ifdef _WIN32
+// The shared configuration file is other programs' too, and they write it in the code page: a
+// name they wrote is read as that name, and one we write is read back by them, where the code
+// page can hold it at all. with-wine-prefix.sh runs Wine with code page 1252 (Western).
+TEST_CASE("the shared file's text is the code page's where it can be") {
+    REQUIRE(::GetACP() == 1252);
+    const std::string western = utf8(u8"C:\\Spiele\\Außerirdische\\AvP\\");
+    const std::string inCodePage = std::string("C:\\Spiele\\Au") + '\xDF' + "erirdische\\AvP\\";
+    const std::string cyrillic = utf8(u8"C:\\Игры\\AvP\\");
+    CHECK(toSharedText(western) == inCodePage);
+    CHECK(fromSharedText(inCodePage) == western);
+    // No code page name for it: UTF-8, which reads back unchanged.
+    CHECK(toSharedText(cyrillic) == cyrillic);
+    CHECK(fromSharedText(cyrillic) == cyrillic);
+    CHECK(fromSharedText(toSharedText(western)) == western);
+    CHECK(toSharedText("C:\\Games\\AvP\\") == "C:\\Games\\AvP\\");
 }
 #endif
 

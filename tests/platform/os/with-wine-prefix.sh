@@ -24,7 +24,10 @@ WINEPREFIX="$scratch/pfx"
 WINEDEBUG=-all
 WINEARCH=win64
 WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX WINEDEBUG WINEARCH WINEDLLOVERRIDES
+# One locale whatever the machine's: UTF-8 file names, and the Western code page (1252) that
+# the code-page cases expect.
+LC_ALL=C.UTF-8
+export WINEPREFIX WINEDEBUG WINEARCH WINEDLLOVERRIDES LC_ALL
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 "$wine" wineboot -i >/dev/null 2>&1
@@ -33,7 +36,7 @@ key='HKLM\Software\Torvex Test'
 "$wine" reg add "$key" /v View /d 32-bit /reg:32 /f >/dev/null
 "$wine" reg add "$key" /v View /d 64-bit /reg:64 /f >/dev/null
 # A key in the 64-bit view only, whose text lies outside any Western code page.
-LC_ALL=C.UTF-8 "$wine" reg add "$key 64" /ve /d 'D:\Игры\AvP' /reg:64 /f >/dev/null
+"$wine" reg add "$key 64" /ve /d 'D:\Игры\AvP' /reg:64 /f >/dev/null
 # Windows without a display: Wine's null graphics driver, so no X server is needed.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 # Wine writes system.reg when its server ends.
