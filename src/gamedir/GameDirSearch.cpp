@@ -22,12 +22,10 @@ namespace {
 const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
 const char* const SharedConfigFile = "C:\\windows\\Morvaneutil.cfg";
 
-#ifndef _WIN32
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
-#endif
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
 // first value is not a string, all of which send the search on to the next route. A registry
@@ -132,11 +130,7 @@ bool prefixHoldsGame(const std::string& prefix, std::string* problem) {
     return platform::prefixHoldsGame(prefix, GameKey, SharedConfigFile, problem);
 }
 
-std::string chooseGamePrefix(const std::string& commandLinePrefix) {
-#ifdef _WIN32
-    (void)commandLinePrefix;
-    return {};
-#else
+platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix) {
     platform::PrefixSettings settings;
     settings.commandLine = commandLinePrefix;
     settings.environment = environment("WINEPREFIX");
@@ -145,10 +139,20 @@ std::string chooseGamePrefix(const std::string& commandLinePrefix) {
     settings.configHome = environment("XDG_CONFIG_HOME");
     if (settings.home.empty())
         settings.home = "/";
-    const platform::PrefixChoice choice =
-        platform::choosePrefix(settings, [](const std::string& prefix, std::string* problem) {
-            return prefixHoldsGame(prefix, problem);
-        });
+    return settings;
+}
+
+platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings) {
+    return platform::choosePrefix(settings, [](const std::string& prefix, std::string* problem) {
+        return prefixHoldsGame(prefix, problem);
+    });
+}
+
+std::string chooseGamePrefix(const std::string& commandLinePrefix) {
+    const platform::PrefixSettings settings = prefixSettings(commandLinePrefix);
+    const platform::PrefixChoice choice = decideGamePrefix(settings);
+    if (choice.path.empty()) // no prefix to work in: Windows
+        return {};
     platform::useWinePrefix(choice);
     std::string line = "using the Wine prefix " + choice.path + " (" + choice.where + ")";
     if (choice.shouldRemember) {
@@ -161,7 +165,6 @@ std::string chooseGamePrefix(const std::string& commandLinePrefix) {
         }
     }
     return line;
-#endif
 }
 
 } // namespace torvex::gamedir

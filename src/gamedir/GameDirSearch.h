@@ -2,6 +2,8 @@
 // Finding the game's level folder: registry, then the shared configuration file, then the
 // user. Plain C++: the main window provides the backup list and the dialog through SearchView.
 
+#include "platform/PrefixSearch.h"
+
 #include <string>
 
 namespace torvex::gamedir {
@@ -22,6 +24,14 @@ void searchGameDir(SearchView& view);
 // shared configuration file names a folder that exists there. `problem` says what could not
 // be read.
 bool prefixHoldsGame(const std::string& prefix, std::string* problem = nullptr);
+
+// What the prefix is chosen from: --prefix (`commandLinePrefix`) and the environment (WINEPREFIX,
+// HOME, XDG_DATA_HOME, XDG_CONFIG_HOME).
+platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix);
+
+// The prefix those settings lead to and how, without using or remembering it. Linux only; on
+// Windows an empty choice.
+platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings);
 
 // Linux: decides the Wine prefix the program works in, from --prefix (`commandLinePrefix`),
 // WINEPREFIX, the prefix remembered from the last run, and the places players keep prefixes,
