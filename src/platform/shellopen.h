@@ -29,6 +29,9 @@ constexpr bool shellOpened(int result) {
     return result > 32;
 }
 
+// Beneath a failed opening of a help file that exists: which viewer the system lacks.
+std::string missingHelpViewer();
+
 // What the Linux opener is handed for a target: addresses with a scheme unchanged, scheme-less
 // web addresses with "https://", anything else a program path to turn into a host path.
 // `exists` tells whether a relative name is a file there (then it is not an address).

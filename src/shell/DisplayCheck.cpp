@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "platform/WindowSystem.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
@@ -13,12 +15,6 @@
 namespace torvex {
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool HasOwnWindowSystem = true;
-#else
-constexpr bool HasOwnWindowSystem = false;
-#endif
 
 // "wayland;xcb" and "xcb:option=value" name the plugins Qt tries, in order.
 std::vector<std::string> platformNames(const std::string& platform) {
@@ -104,7 +100,7 @@ DisplayPlan planDisplay(const DisplaySituation& situation) {
 bool prepareDisplay(int argc, char** argv) {
     // Windows always has its own window system; a DISPLAY there (Wine passes on the host's)
     // says nothing about it, and Qt for Windows has no other platform plugin.
-    if (HasOwnWindowSystem)
+    if (platform::WindowSystemAlwaysThere)
         return true;
     DisplaySituation situation;
     situation.display = environment("DISPLAY");

@@ -99,4 +99,9 @@ int shellOpen(const std::string& target, WindowHandle) {
     return awaitOpener(pid);
 }
 
+std::string missingHelpViewer() {
+    return "The help file is there, but no program opened it: a viewer for CHM help files is "
+           "missing. Install one, for example xchm.";
+}
+
 } // namespace torvex::platform

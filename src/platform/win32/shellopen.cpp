@@ -13,4 +13,9 @@ int shellOpen(const std::string& target, WindowHandle owner) {
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 
+std::string missingHelpViewer() {
+    return "The help file is there, but Windows found no program to open it: .chm files open "
+           "with Windows' HTML Help viewer (hh.exe).";
+}
+
 } // namespace torvex::platform
