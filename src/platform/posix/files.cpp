@@ -4,6 +4,7 @@
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/posix/FileSteps.h"
 #include "platform/posix/ReadFile.h"
 
 #include <algorithm>
@@ -26,14 +27,8 @@ namespace torvex::platform {
 
 namespace {
 
-// Lets the test hook fail the step that comes next, as the system would.
-bool injected() {
-    if (const int error = FaultInjection::step()) {
-        errno = error;
-        return true;
-    }
-    return false;
-}
+using posix::injected;
+using posix::renameNoReplace;
 
 [[noreturn]] void throwSystemError(int error) {
     throw SystemError(std::strerror(error));
@@ -138,28 +133,6 @@ void removeStaleTemporaries(const std::string& folder) {
     }
     ::closedir(dir);
     errno = saved;
-}
-
-// A rename that fails with EEXIST rather than replace, atomically. Where the file system has no
-// such rename, a hard link gives the same answer; where it has neither (FAT), the name is
-// checked first, which leaves a window only for programs that take no folder lock.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return false;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // The replace of one file: data goes to a hidden temporary file beside the target, which is

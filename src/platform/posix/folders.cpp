@@ -3,6 +3,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/posix/FileSteps.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,13 +20,7 @@ namespace torvex::platform {
 
 namespace {
 
-bool injected() {
-    if (const int error = FaultInjection::step()) {
-        errno = error;
-        return true;
-    }
-    return false;
-}
+using posix::injected;
 
 // ".<stem>.private-<pid>-XXXXXX"
 constexpr std::string_view PrivateMark = ".private-";
@@ -80,18 +75,8 @@ bool nameTaken(const std::string& path) {
 bool moveToFreeName(const std::string& from, const std::string& to) {
     const std::string source = hostPath(from);
     const std::string target = hostPath(to);
-    const bool fault = injected();
-    if (!fault &&
-        ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (!injected() && posix::renameNoReplace(source, target))
         return true;
-    if (!fault && errno == EINVAL) {
-        // A file system without a move that refuses to replace: look first. rename() still
-        // refuses a folder that holds anything and a file over a folder.
-        if (nameTaken(to))
-            return false;
-        if (::rename(source.c_str(), target.c_str()) == 0)
-            return true;
-    }
     if (errno == EEXIST || errno == ENOTEMPTY)
         return false;
     throw SystemError("Cannot move " + displayPath(from) + " to " + displayPath(to) + ": " +

@@ -4,6 +4,7 @@
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/win32/FileSteps.h"
 #include "platform/win32/Utf16.h"
 
 #include <windows.h>
@@ -18,18 +19,8 @@ namespace torvex::platform {
 
 namespace {
 
-// Lets the test hook fail the step that comes next, as the system would.
-bool injected() {
-    if (FaultInjection::step()) {
-        ::SetLastError(ERROR_WRITE_FAULT);
-        return true;
-    }
-    return false;
-}
-
-std::wstring hostWide(const std::string& path) {
-    return widen(hostPath(path));
-}
+using win32::hostWide;
+using win32::injected;
 
 [[noreturn]] void throwLastError() {
     throw SystemError(systemReason(::GetLastError()));

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/SystemError.h"
 #include "platform/paths.h"
+#include "platform/win32/FileSteps.h"
 #include "platform/win32/Utf16.h"
 
 #include <windows.h>
@@ -15,17 +16,8 @@ namespace torvex::platform {
 
 namespace {
 
-bool injected() {
-    if (FaultInjection::step()) {
-        ::SetLastError(ERROR_WRITE_FAULT);
-        return true;
-    }
-    return false;
-}
-
-std::wstring hostWide(const std::string& path) {
-    return widen(hostPath(path));
-}
+using win32::hostWide;
+using win32::injected;
 
 std::string reason(DWORD error) {
     return systemReason(error);
