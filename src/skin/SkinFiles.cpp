@@ -79,11 +79,8 @@ public:
     std::string file(const std::string& name) const { return joinPath(m_path, name); }
     // Moves it to `target` where nothing stands there; false when something does.
     bool moveTo(const std::string& target) {
-        m_moved = moveToFreeName(m_path, target);
+        m_moved = platform::moveToFreeName(m_path, target);
         return m_moved;
-    }
-    static bool moveToFreeName(const std::string& from, const std::string& to) {
-        return platform::moveToFreeName(from, to);
     }
 
 private:
@@ -123,9 +120,9 @@ void seedSkin(const std::string& source, const std::string& skinsFolder, const s
     for (const std::string& name : names) {
         if (platform::nameTaken(joinPath(target, SeededMark)))
             return;
-        PrivateFolder::moveToFreeName(fill.file(name), joinPath(target, name));
+        platform::moveToFreeName(fill.file(name), joinPath(target, name));
     }
-    PrivateFolder::moveToFreeName(fill.file(SeededMark), joinPath(target, SeededMark));
+    platform::moveToFreeName(fill.file(SeededMark), joinPath(target, SeededMark));
 }
 
 } // namespace
@@ -158,7 +155,7 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
         folder.pop_back();
     PrivateFolder fill(folder, "currentskin.cfg");
     copyOrThrow(shipped.currentSkinFile(), fill.file("currentskin.cfg"), current);
-    PrivateFolder::moveToFreeName(fill.file("currentskin.cfg"), current);
+    platform::moveToFreeName(fill.file("currentskin.cfg"), current);
 }
 
 } // namespace torvex::skin

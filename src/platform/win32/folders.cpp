@@ -19,10 +19,6 @@ namespace {
 using win32::hostWide;
 using win32::injected;
 
-std::string reason(DWORD error) {
-    return systemReason(error);
-}
-
 // ".<stem>.private-<pid>-XXXXXX"
 constexpr std::wstring_view PrivateMark = L".private-";
 
@@ -92,7 +88,7 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
     // A folder standing under the name can also answer "access denied".
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || nameTaken(to))
         return false;
-    throw SystemError("Cannot move " + from + " to " + to + ": " + reason(error));
+    throw SystemError("Cannot move " + from + " to " + to + ": " + systemReason(error));
 }
 
 std::string makePrivateFolder(const std::string& parent, const std::string& stem) {
@@ -113,7 +109,8 @@ std::string makePrivateFolder(const std::string& parent, const std::string& stem
             return path;
         error = ::GetLastError();
     }
-    throw SystemError("Cannot create folder " + parent + "\\" + name + "...: " + reason(error));
+    throw SystemError("Cannot create folder " + parent + "\\" + name +
+                      "...: " + systemReason(error));
 }
 
 void removeStalePrivateFolders(const std::string& parent) {
