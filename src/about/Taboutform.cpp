@@ -48,10 +48,16 @@ QString executableSizeText() {
 
 } // namespace
 
-Taboutform::Taboutform(QWidget* parent)
+Taboutform::Services Taboutform::Services::standard() {
+    Services services;
+    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    return services;
+}
+
+Taboutform::Taboutform(Services services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      shellOpen([](const std::string& target) { return platform::shellOpen(target); }) {
+      m_services(std::move(services)) {
     setObjectName("aboutform");
     setWindowTitle("ABOUT");
     setFixedSize(ClientWidth, ClientHeight);
@@ -137,14 +143,14 @@ void Taboutform::Timer1Timer() {
 }
 
 void Taboutform::Label4Click() {
-    if (!platform::shellOpened(shellOpen(links::HomePage)))
+    if (!platform::shellOpened(m_services.shellOpen(links::HomePage)))
         showMessage("System Not Setup To Run URL Commands");
 }
 
 void Taboutform::Label5Click() {
     const std::string mail =
         std::string("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
-    if (!platform::shellOpened(shellOpen(mail)))
+    if (!platform::shellOpened(m_services.shellOpen(mail)))
         showMessage("System Not Setup To Run MAILTO Commands");
 }
 

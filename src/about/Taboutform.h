@@ -18,11 +18,13 @@ class PictureBox;
 class Taboutform : public QDialog {
     Q_OBJECT
 public:
-    explicit Taboutform(QWidget* parent = nullptr);
+    // What the box asks of the rest of the program; tests replace the shell.
+    struct Services {
+        std::function<int(const std::string&)> shellOpen; // the shell's result
+        static Services standard();
+    };
 
-    // Opens an address with the shell; tests replace it. The result is the shell's: greater
-    // than 32 is success.
-    std::function<int(const std::string&)> shellOpen;
+    explicit Taboutform(Services services = Services::standard(), QWidget* parent = nullptr);
 
     PictureBox* Image2;   // the background picture
     PictureBox* Shape1;   // the close hot spot: no picture, so nothing shows
@@ -51,6 +53,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    Services m_services;
     QLabel* m_pressedLink = nullptr;
 };
 

@@ -42,9 +42,10 @@ void keepForThisUser(const std::string& folder, const std::string& sharedFailure
 
 } // namespace
 
-Tavpdirdlg::Tavpdirdlg(QWidget* parent)
+Tavpdirdlg::Tavpdirdlg(Services services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_services(std::move(services)) {
     setWindowTitle("Enter Your Avp Directory");
     setFixedSize(308, 187);
     move(211, 182);
@@ -169,8 +170,8 @@ void Tavpdirdlg::Button1Click() {
     LevelDir = GameDir + "avp_rifs";
     if (!sharedFailure.empty())
         keepForThisUser(folder, sharedFailure);
-    if (showBackupsOf)
-        showBackupsOf(LevelDir);
+    if (m_services.showBackupsOf)
+        m_services.showBackupsOf(LevelDir);
     close();
 }
 

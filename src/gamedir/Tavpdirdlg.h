@@ -19,14 +19,17 @@ class FileListBox;
 class Tavpdirdlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tavpdirdlg(QWidget* parent = nullptr);
+    // What the dialog asks of the rest of the program.
+    struct Services {
+        // Points the main window's backup list at a level folder; none where no main window is.
+        std::function<void(const std::string& levelDir)> showBackupsOf;
+    };
+
+    explicit Tavpdirdlg(Services services = {}, QWidget* parent = nullptr);
 
     // The menu's preset before showing: the lists move to GameDir when it is known. Throws
     // when GameDir names a folder that cannot be entered, so the dialog is not opened then.
     void presetFromGameDir();
-
-    // Points the main window's backup list at a level folder; set by the shell.
-    std::function<void(const std::string& levelDir)> showBackupsOf;
 
     QGroupBox* GroupBox1; // "Current AVP Dir:"
     QLabel* olddir;
@@ -50,6 +53,8 @@ public slots:
 
 private:
     int selectedFile() const;
+
+    Services m_services;
 };
 
 extern Tavpdirdlg* avpdirdlg;

@@ -87,7 +87,7 @@ std::string copyFailure(const std::string& from, const std::string& to,
 
 } // namespace
 
-void copyLevel(SwapView& view) {
+bool copyLevel(SwapView& view) {
     // Throws when LevelDir is empty or gone, before anything is shown or copied.
     platform::changeDirectory(LevelDir);
 
@@ -95,14 +95,14 @@ void copyLevel(SwapView& view) {
     if (!level) {
         showMessage("No Level Selected");
         view.showCopyReleased();
-        return;
+        return false;
     }
     // Held until the last box of the copy has gone.
     const platform::FolderLock lock(LevelDir);
     if (!folderIsOurs(lock, "Nothing has been copied.")) {
         CopySucceeded = false;
         view.showCopyReleased();
-        return;
+        return false;
     }
     const std::string slotFile = LevelCatalogue::slotFile(view.playMode());
     const std::string levelFile = LevelCatalogue::levelFile(*level).value_or(std::string());
@@ -126,7 +126,7 @@ void copyLevel(SwapView& view) {
                                                 " to keep: the level is copied without a backup."));
             if (keepSlot) {
                 view.showCopyReleased();
-                return;
+                return false;
             }
         }
     }
@@ -139,6 +139,7 @@ void copyLevel(SwapView& view) {
         showError("Couldnt Copy File!!",
                   copyFailure(levelPath, slotPath, slotFile + " has been left as it was."));
     view.showCopyReleased();
+    return CopySucceeded;
 }
 
 void restoreBackup(SwapView& view) {

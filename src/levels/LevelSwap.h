@@ -24,12 +24,13 @@ public:
 };
 
 // Copies the selected level over the play mode's slot file in LevelDir, backing the slot file
-// up first when it has no backup yet. Sets CopySucceeded. A slot file that exists is never
+// up first when it has no backup yet. True exactly when the level was copied over the slot
+// file; CopySucceeded holds the last file copy's result as well. A slot file that exists is never
 // overwritten unless its backup was made, and a backup is never replaced. A level whose file
 // is a swapped-out slot file is copied from that slot's backup. Throws when LevelDir cannot be
 // entered. Works under the level folder's lock: while another Torvex holds it, says so and
 // copies nothing.
-void copyLevel(SwapView& view);
+bool copyLevel(SwapView& view);
 
 // Copies the selected backup back over its level file and deletes the backup once the copy is
 // on disk, under the level folder's lock as the copy.

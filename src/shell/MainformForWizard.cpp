@@ -23,8 +23,8 @@ void MainformForWizard::selectLevel(int row) {
     m_form.levlist->setCurrentRow(row);
 }
 
-void MainformForWizard::copy() {
-    m_form.copyimgClick();
+bool MainformForWizard::copy() {
+    return m_form.copySelectedLevel();
 }
 
 void MainformForWizard::show() {

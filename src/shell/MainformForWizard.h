@@ -15,7 +15,7 @@ public:
     void setPlayMode(int playMode) override;
     std::vector<std::string> levelNames() const override;
     void selectLevel(int row) override;
-    void copy() override;
+    bool copy() override;
     void show() override;
 
 private:

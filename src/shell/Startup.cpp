@@ -53,18 +53,13 @@ void createWindows(Tmainform::Services mainServices) {
     createForm(splash);
     createForm(mainform, std::move(mainServices));
     createForm(aboutform);
-    createForm(avpdirdlg);
-    createForm(wizard);
-    createForm(skinform);
-}
-
-void connectWindows() {
-    if (skinform != nullptr)
-        skinform->setSkinnedWindow(mainform);
-    avpdirdlg->showBackupsOf = [](const std::string& levelDir) {
-        mainform->showBackupsOf(levelDir);
-    };
-    wizard->setMainWindow(std::make_unique<MainformForWizard>(*mainform));
+    createForm(avpdirdlg, Tavpdirdlg::Services{[](const std::string& levelDir) {
+                   mainform->showBackupsOf(levelDir);
+               }});
+    createForm(wizard, Twizard::Services{std::make_unique<MainformForWizard>(*mainform)});
+    Tskinform::Services skinServices = Tskinform::Services::standard();
+    skinServices.skinnedWindow = mainform;
+    createForm(skinform, std::move(skinServices));
 }
 
 namespace {

@@ -2,13 +2,17 @@
 // Start-up and the end of the program: the six windows, the ways of ending and the links
 // between the windows.
 //
+// Each window is given what it asks of the rest of the program as its constructor's Services:
+// the links between windows are made here, where the windows are made, and tests hand in
+// their own. Only the standard services reach the other windows through their references.
+//
 // Start-up, in order:
 // 1. main(): the command line (answered without a display), the display check, the Wine
 //    prefix; then the application object.
 // 2. createWindows(): splash, mainform, aboutform, avpdirdlg, wizard, skinform, each creation
 //    handler inside its constructor (the main window's loads the skin and fills the lists). A
 //    box opened here runs an event loop of its own, so nothing may tick yet.
-// 3. connectWindows(), then splash->run() shows the splash and starts its timer, and the event
+// 3. splash->run() shows the splash and starts its timer, and the event
 //    loop runs. afterSplashDrawn() loads the font system and the icon once the splash's first
 //    picture is on screen; tick 45 shows the main window, whose showing runs the game search.
 // What keeps the splash quick: nothing measures text before it is drawn (group titles are given
@@ -29,9 +33,6 @@ namespace torvex {
 void createWindows();
 // The same with the main window's services given (tests).
 void createWindows(Tmainform::Services mainServices);
-
-// The links between windows that none of them makes itself.
-void connectWindows();
 
 // Runs the work once the splash has first been drawn, after the drawing is on screen: what
 // the main window needs and the splash does not (the font system, the program's icon) is

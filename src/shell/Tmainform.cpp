@@ -30,11 +30,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <utility>
@@ -168,8 +168,24 @@ Tmainform::Services Tmainform::Services::standard() {
     services.searchGameDir = [](gamedir::SearchView& view) { gamedir::searchGameDir(view); };
     services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
     services.popup = [](QMenu& menu, const QPoint& place) { menu.exec(place); };
-    services.copyLevel = [](levels::SwapView& view) { levels::copyLevel(view); };
+    services.copyLevel = [](levels::SwapView& view) { return levels::copyLevel(view); };
     services.restoreBackup = [](levels::SwapView& view) { levels::restoreBackup(view); };
+    // The windows are made after this one, and reached when asked for.
+    services.showAbout = [] {
+        // Every opening starts the credits from the bottom of their viewport.
+        aboutform->Memo1->move(aboutform->Memo1->x(), about::CreditsStartTop);
+        aboutform->exec();
+    };
+    services.chooseGameDir = [] {
+        avpdirdlg->presetFromGameDir();
+        avpdirdlg->exec();
+    };
+    services.askForGameDir = [] { avpdirdlg->exec(); };
+    services.chooseSkin = [] { skinform->exec(); };
+    services.openWizard = [] {
+        wizard->showFirstPage();
+        wizard->show();
+    };
     return services;
 }
 
@@ -420,7 +436,11 @@ void Tmainform::copyimgMouseUp(Qt::MouseButton button) {
 }
 
 void Tmainform::copyimgClick() {
-    m_services.copyLevel(*this);
+    copySelectedLevel();
+}
+
+bool Tmainform::copySelectedLevel() {
+    return m_services.copyLevel(*this);
 }
 
 void Tmainform::restoreimgMouseDown(Qt::MouseButton button) {
@@ -438,9 +458,7 @@ void Tmainform::restoreimgClick() {
 }
 
 void Tmainform::aboutimgClick() {
-    // Every opening starts the credits from the bottom of their viewport.
-    aboutform->Memo1->move(aboutform->Memo1->x(), about::CreditsStartTop);
-    aboutform->exec();
+    m_services.showAbout();
 }
 
 void Tmainform::quitimgClick() {
@@ -501,8 +519,7 @@ void Tmainform::Refresh1Click() {
 }
 
 void Tmainform::Preferences1Click() {
-    avpdirdlg->presetFromGameDir();
-    avpdirdlg->exec();
+    m_services.chooseGameDir();
 }
 
 void Tmainform::Help1Click() {
@@ -513,12 +530,11 @@ void Tmainform::Help1Click() {
 }
 
 void Tmainform::Skins1Click() {
-    skinform->exec();
+    m_services.chooseSkin();
 }
 
 void Tmainform::Wizard1Click() {
-    wizard->showFirstPage();
-    wizard->show();
+    m_services.openWizard();
     hide();
 }
 
@@ -589,7 +605,7 @@ void Tmainform::SearchView::showBackupsOf(const std::string& levelDir) {
 }
 
 void Tmainform::SearchView::askForGameDir() {
-    avpdirdlg->exec();
+    m_form.m_services.askForGameDir();
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {

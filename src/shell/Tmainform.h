@@ -34,8 +34,14 @@ public:
         std::function<void(gamedir::SearchView&)> searchGameDir;
         std::function<int(const std::string&)> shellOpen;
         std::function<void(QMenu&, const QPoint&)> popup; // runs the menu until it closes
-        std::function<void(levels::SwapView&)> copyLevel;
+        std::function<bool(levels::SwapView&)> copyLevel; // whether the level was copied
         std::function<void(levels::SwapView&)> restoreBackup;
+        // The other windows, each run until it closes but the wizard, which is only shown.
+        std::function<void()> showAbout;
+        std::function<void()> chooseGameDir; // the dialog at GameDir; throws when it is gone
+        std::function<void()> askForGameDir; // the dialog as the search leaves it
+        std::function<void()> chooseSkin;
+        std::function<void()> openWizard; // at its first page
         static Services standard();
     };
 
@@ -119,6 +125,9 @@ public:
     void Skins1Click();
     void Wizard1Click();
     void Exit1Click();
+
+    // copyimgClick's work, with its result: whether the selected level was copied.
+    bool copySelectedLevel();
 
     // The menu button's menu, where the button opens it; also the keyboard's menu keys.
     void popUpMainMenu();

@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     try {
         torvex::createWindows();
-        torvex::connectWindows();
         // The splash has no title bar or task bar entry for the icon, and draws no text.
         torvex::afterSplashDrawn([&app] {
             app.setProgramIcon();

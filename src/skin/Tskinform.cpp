@@ -89,8 +89,6 @@ Tskinform::Services Tskinform::Services::standard() {
     return services;
 }
 
-Tskinform::Tskinform(QWidget* parent) : Tskinform(Services::standard(), parent) {}
-
 Tskinform::Tskinform(Services services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)) {
     setObjectName("skinform");
@@ -280,9 +278,9 @@ void Tskinform::skinlistClick() {
 }
 
 void Tskinform::applySkin() {
-    if (m_window == nullptr)
+    if (m_services.skinnedWindow == nullptr)
         throw Error("No window to apply the skin to");
-    skin::LoadSkin(*m_window, skinFolder());
+    skin::LoadSkin(*m_services.skinnedWindow, skinFolder());
 }
 
 void Tskinform::previewClick() {
@@ -323,11 +321,11 @@ void Tskinform::Button5Click() {
 
 void Tskinform::keepShownPictures() {
     m_shownPictures.clear();
-    if (m_window == nullptr)
+    if (m_services.skinnedWindow == nullptr)
         return;
     for (const skin::PictureSlot& slot : skin::pictureSlots())
         for (const char* name : slot.controls)
-            if (auto* box = m_window->findChild<PictureBox*>(name))
+            if (auto* box = m_services.skinnedWindow->findChild<PictureBox*>(name))
                 m_shownPictures.emplace_back(box, box->picture());
 }
 

@@ -26,14 +26,11 @@ public:
     struct Services {
         std::string folder; // the program's writable folder, with its trailing separator
         std::function<int(const std::string&)> shellOpen;
+        QWidget* skinnedWindow = nullptr; // the main window, which skins are applied to
         static Services standard();
     };
 
-    explicit Tskinform(QWidget* parent = nullptr);
-    explicit Tskinform(Services services, QWidget* parent = nullptr);
-
-    // The main window, which skins are applied to.
-    void setSkinnedWindow(QWidget* window) { m_window = window; }
+    explicit Tskinform(Services services = Services::standard(), QWidget* parent = nullptr);
 
     // Controls.
     QGroupBox* GroupBox1 = nullptr; // "Skins:"
@@ -71,7 +68,6 @@ private:
     void putBackShownPictures();
 
     Services m_services;
-    QWidget* m_window = nullptr;
     std::string m_listedFolder; // the folder the hidden folder list has read
     std::string m_listError;    // why it could not be read, when it could not
     // What Cancel goes back to when nothing was selected at show time.

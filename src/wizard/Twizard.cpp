@@ -82,17 +82,14 @@ protected:
 
 } // namespace
 
-Twizard::Twizard(QWidget* parent)
+Twizard::Twizard(Services services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_services(std::move(services)) {
     buildControls();
 }
 
 Twizard::~Twizard() = default;
-
-void Twizard::setMainWindow(std::unique_ptr<WizardMainWindow> main) {
-    m_main = std::move(main);
-}
 
 QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
     auto* page = new QFrame(this);
@@ -276,14 +273,14 @@ void Twizard::FormShow() {
 }
 
 void Twizard::FormClose() {
-    if (m_main)
-        m_main->show();
+    if (m_services.mainWindow)
+        m_services.mainWindow->show();
 }
 
 void Twizard::nextbClick() {
-    if (!m_main)
+    if (!m_services.mainWindow)
         throw Error("The wizard has no main window to work with");
-    m_flow.next(*this, *m_main);
+    m_flow.next(*this, *m_services.mainWindow);
 }
 
 void Twizard::backbClick() {

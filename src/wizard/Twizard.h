@@ -27,11 +27,14 @@ class RadioGroup;
 class Twizard : public QDialog, public WizardView {
     Q_OBJECT
 public:
-    explicit Twizard(QWidget* parent = nullptr);
-    ~Twizard() override;
+    // What the wizard asks of the rest of the program.
+    struct Services {
+        // The main window it drives, and shows again when it closes.
+        std::unique_ptr<WizardMainWindow> mainWindow;
+    };
 
-    // The main window the wizard drives; set by the shell.
-    void setMainWindow(std::unique_ptr<WizardMainWindow> main);
+    explicit Twizard(Services services, QWidget* parent = nullptr);
+    ~Twizard() override;
 
     // The opening's first steps, before the window is shown: the game-type page.
     void showFirstPage();
@@ -119,7 +122,7 @@ private:
     bool m_textsLaidOut = false;
 
     WizardFlow m_flow;
-    std::unique_ptr<WizardMainWindow> m_main;
+    Services m_services;
     bool m_shownBefore = false;
 };
 

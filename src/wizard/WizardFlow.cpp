@@ -1,7 +1,5 @@
 #include "WizardFlow.h"
 
-#include "core/Globals.h"
-
 namespace torvex {
 
 namespace WizardCodes {
@@ -116,10 +114,8 @@ void WizardFlow::finish(WizardView& view, WizardMainWindow& main) {
     view.setStepText(FinishedText);
     const int row = view.selectedLevel();
     main.selectLevel(row);
-    main.copy();
+    const bool copied = main.copy();
     const WizardCodes::DoneTexts texts = WizardCodes::doneTexts(WizardGameType, WizardSpecies);
-    // With no level selected the copy leaves CopySucceeded as an earlier copy left it.
-    const bool copied = row >= 0 && CopySucceeded;
     view.setDoneTexts(copied ? CopiedYes : CopiedNo, row >= 0 ? view.levelName(row) : "",
                       texts.gameT, texts.lev2run);
     view.setBackShown(false);

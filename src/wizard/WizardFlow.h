@@ -43,7 +43,9 @@ public:
     virtual void setPlayMode(int playMode) = 0;
     virtual std::vector<std::string> levelNames() const = 0; // levlist's entries
     virtual void selectLevel(int row) = 0;                   // levlist's selected index
-    virtual void copy() = 0; // copyimgClick; throws when LevelDir cannot be entered
+    // copyimgClick: whether the selected level was copied; throws when LevelDir cannot be
+    // entered.
+    virtual bool copy() = 0;
     virtual void show() = 0;
 };
 

@@ -82,11 +82,12 @@ private:
     int m_shellResult = 42;
 
     Taboutform& makeBox() {
-        m_box = std::make_unique<Taboutform>();
-        m_box->shellOpen = [this](const std::string& target) {
+        Taboutform::Services services;
+        services.shellOpen = [this](const std::string& target) {
             m_opened.push_back(target);
             return m_shellResult;
         };
+        m_box = std::make_unique<Taboutform>(services);
         return *m_box;
     }
 };

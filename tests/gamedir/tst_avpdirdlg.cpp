@@ -52,10 +52,10 @@ struct Setup {
         resetGlobals();
         ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
         appControl().requestQuit = [this] { ++quits; };
-        dialog = std::make_unique<Tavpdirdlg>();
-        dialog->showBackupsOf = [this](const std::string& levelDir) {
-            refreshed << QString::fromStdString(levelDir);
-        };
+        dialog =
+            std::make_unique<Tavpdirdlg>(Tavpdirdlg::Services{[this](const std::string& levelDir) {
+                refreshed << QString::fromStdString(levelDir);
+            }});
     }
     ~Setup() {
         dialog.reset();

@@ -249,7 +249,7 @@ void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
             QCOMPARE(view.refreshes, 0);
         }
     };
-    levels::copyLevel(view);
+    QVERIFY(levels::copyLevel(view));
 
     QVERIFY(boxes.allAnswered());
     QCOMPARE(contentOf(rif(backup)), slotBefore);
@@ -370,7 +370,7 @@ void LevelSwapTest::failedCopies() {
     view.level = "Hanger - M6";
     test::ScriptedMessages boxes;
     expectBoxes(boxes, script);
-    levels::copyLevel(view);
+    QCOMPARE(levels::copyLevel(view), succeeded);
 
     QVERIFY(boxes.allAnswered());
     QCOMPARE(contentOf(rif("temple.rif")), slotAfter);
@@ -397,7 +397,7 @@ void LevelSwapTest::noLevelSelected() {
         FakeView view;
         test::ScriptedMessages boxes;
         expectBoxes(boxes, {"plain:No Level Selected"});
-        levels::copyLevel(view);
+        QVERIFY(!levels::copyLevel(view));
         QVERIFY(boxes.allAnswered());
         QCOMPARE(CopySucceeded, before);
         QCOMPARE(view.copyReleased, 1);
@@ -577,7 +577,10 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
         {
             const platform::ScopedFault fault(step, error, persistent);
             try {
-                restoring ? levels::restoreBackup(view) : levels::copyLevel(view);
+                if (restoring)
+                    levels::restoreBackup(view);
+                else
+                    levels::copyLevel(view);
             } catch (const std::exception&) {
                 // a folder that could not be entered or read: the report is the caller's
                 threw = true;
@@ -653,7 +656,10 @@ void LevelSwapTest::fullDisk() {
     view.backup = "temple.bak";
     test::ScriptedMessages boxes;
     expectBoxes(boxes, script);
-    restoring ? levels::restoreBackup(view) : levels::copyLevel(view);
+    if (restoring)
+        levels::restoreBackup(view);
+    else
+        levels::copyLevel(view);
 
     QVERIFY(boxes.allAnswered());
     QVERIFY(!CopySucceeded);
@@ -768,7 +774,10 @@ void LevelSwapTest::anotherTorvexInTheFolder() {
     view.backup = "temple.bak";
     test::ScriptedMessages boxes;
     boxes.expect(BoxKind::Error, "Another Torvex is working in this level folder");
-    restore ? levels::restoreBackup(view) : levels::copyLevel(view);
+    if (restore)
+        levels::restoreBackup(view);
+    else
+        QVERIFY(!levels::copyLevel(view));
     QVERIFY(boxes.allAnswered());
     QVERIFY(QString::fromStdString(boxes.shown().front().detail)
                 .contains(restore ? "Nothing has been restored." : "Nothing has been copied."));

@@ -28,8 +28,9 @@ struct ShellStubs {
     std::function<void()> onCopy;
     std::function<void()> onRestore;
 
+    // The other windows are the program's own, reached through their globals.
     Tmainform::Services services() {
-        Tmainform::Services services;
+        Tmainform::Services services = Tmainform::Services::standard();
         services.skinStep = [this](QWidget& window) {
             if (skinStep)
                 skinStep(window);
@@ -50,6 +51,7 @@ struct ShellStubs {
             ++copies;
             if (onCopy)
                 onCopy();
+            return true;
         };
         services.restoreBackup = [this](levels::SwapView&) {
             ++restores;

@@ -13,6 +13,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
+#include "shell/MainformForWizard.h"
 #include "shell/Startup.h"
 #include "shell/Tmainform.h"
 #include "skin/Tskinform.h"
@@ -680,6 +681,7 @@ void TestMainform::arrowKeysSelectWhatTheFocusShows() {
     Tmainform::Services services = m_stubs.services();
     services.copyLevel = [&](levels::SwapView& view) {
         seen = QString::fromStdString(view.selectedLevel().value_or("-"));
+        return true;
     };
     services.restoreBackup = [&](levels::SwapView& view) {
         seen = QString::fromStdString(view.selectedBackup().value_or("-"));
@@ -986,12 +988,11 @@ void TestMainform::showingSearchesAndFillsBackups() {
 
 void TestMainform::wizardHidesAndBringsBack() {
     Tmainform& form = makeForm();
-    Twizard wizardWindow;
+    Twizard wizardWindow(Twizard::Services{std::make_unique<MainformForWizard>(form)});
     Tavpdirdlg dialog;
     mainform = &form;
     wizard = &wizardWindow;
     avpdirdlg = &dialog;
-    connectWindows();
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

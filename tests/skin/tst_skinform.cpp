@@ -108,8 +108,8 @@ Tskinform& SkinformTest::makeForm() {
         m_opened.push_back(target);
         return m_shellResult;
     };
+    services.skinnedWindow = m_window.get();
     m_form = std::make_unique<Tskinform>(services);
-    m_form->setSkinnedWindow(m_window.get());
     return *m_form;
 }
 

@@ -85,8 +85,8 @@ void TestSkinsX11::previewAndRestartShowTheSkin() {
         Tskinform::Services services;
         services.folder = (m_program.path() + "/").toStdString();
         services.shellOpen = [](const std::string&) { return 42; };
+        services.skinnedWindow = form.get();
         Tskinform chooser(services);
-        chooser.setSkinnedWindow(form.get());
         chooser.show();
         QCOMPARE(chooser.skinlist->item(1)->text(), QString("[flat]"));
         chooser.skinlist->setCurrentRow(1);

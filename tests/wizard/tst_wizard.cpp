@@ -157,16 +157,13 @@ void TestWizard::open() {
                              level ? QString::fromStdString(*level) : QString("-"),
                              frontPage(*m_wizard));
         m_pressedDuringCopy << inFrontOf(m_wizard->nextpressed, m_wizard->Image1);
-        if (m_realCopy)
-            standardCopy(view);
-        else
-            CopySucceeded = true;
+        return m_realCopy ? standardCopy(view) : true;
     };
     m_main = std::make_unique<Tmainform>(services);
-    m_wizard = std::make_unique<Twizard>();
+    m_wizard =
+        std::make_unique<Twizard>(Twizard::Services{std::make_unique<MainformForWizard>(*m_main)});
     mainform = m_main.get();
     wizard = m_wizard.get();
-    m_wizard->setMainWindow(std::make_unique<MainformForWizard>(*m_main));
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->Wizard1->trigger();

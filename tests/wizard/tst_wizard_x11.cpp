@@ -65,13 +65,13 @@ void TestWizardX11::doubleClickOnTheSpeciesPageFinishesWithTheFirstLevel() {
     Tmainform::Services services = stubs.services();
     services.copyLevel = [&copies](levels::SwapView& view) {
         ++copies;
-        Tmainform::Services::standard().copyLevel(view);
+        return Tmainform::Services::standard().copyLevel(view);
     };
     auto main = std::make_unique<Tmainform>(services);
-    auto window = std::make_unique<Twizard>();
+    auto window =
+        std::make_unique<Twizard>(Twizard::Services{std::make_unique<MainformForWizard>(*main)});
     mainform = main.get();
     wizard = window.get();
-    window->setMainWindow(std::make_unique<MainformForWizard>(*main));
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     main->Wizard1->trigger();

@@ -83,7 +83,7 @@ struct FakeMain : WizardMainWindow {
     int selected = -1;
     int rebuilds = 0;
     QStringList copies; // play mode, level and the wizard's page at the time
-    std::function<void()> onCopy = [] { CopySucceeded = true; };
+    std::function<bool()> onCopy = [] { return true; };
 
     void setPlayMode(int mode) override {
         if (mode == playMode)
@@ -95,11 +95,11 @@ struct FakeMain : WizardMainWindow {
     }
     std::vector<std::string> levelNames() const override { return levels; }
     void selectLevel(int row) override { selected = row; }
-    void copy() override {
+    bool copy() override {
         const QString level =
             selected >= 0 ? QString::fromStdString(levels.at(std::size_t(selected))) : "-";
         copies << QString("%1 '%2' on %3").arg(PlayModes[playMode], level, pageName(view.page));
-        onCopy();
+        return onCopy();
     }
     void show() override {}
 };
@@ -293,8 +293,7 @@ void TestWizardFlow::playModeAlreadyShown() {
 void TestWizardFlow::failedCopy() {
     FakeView view;
     FakeMain main(view);
-    CopySucceeded = true;
-    main.onCopy = [] { CopySucceeded = false; };
+    main.onCopy = [] { return false; };
     WizardFlow flow;
 
     QCOMPARE(play("g0 s2 O N N l3 N", view, main, flow),
@@ -308,7 +307,7 @@ void TestWizardFlow::failedCopy() {
 void TestWizardFlow::copyThatCannotEnterTheLevelFolder() {
     FakeView view;
     FakeMain main(view);
-    main.onCopy = [] { throw Error("Cannot enter the level folder"); };
+    main.onCopy = []() -> bool { throw Error("Cannot enter the level folder"); };
     WizardFlow flow;
     QCOMPARE(play("g1 O N l2", view, main, flow), (QStringList{GameTypePage, MultiLevelPage}));
 
@@ -317,19 +316,20 @@ void TestWizardFlow::copyThatCannotEnterTheLevelFolder() {
     QCOMPARE(main.selected, 2);
     QCOMPARE(view.doneTexts(), Untouched);
 
-    main.onCopy = [] { CopySucceeded = true; };
+    main.onCopy = [] { return true; };
     QCOMPARE(play("N", view, main, flow), QStringList{MultiDone});
     QCOMPARE(main.copies,
              (QStringList{"COOP 'Invasion - M3' on levpage", "COOP 'Invasion - M3' on levpage"}));
     QCOMPARE(view.doneTexts(), (QStringList{"YES", "Invasion - M3", "Cooperative", "Coop Jockey"}));
 }
 
-// An earlier copy's success is not this one's.
+// An earlier copy's success is not this one's: the page says what this copy returned, not what
+// the program-wide flag still holds.
 void TestWizardFlow::noLevelSelectedIsNoSuccess() {
     FakeView view;
     FakeMain main(view);
     CopySucceeded = true;
-    main.onCopy = [] {}; // "No Level Selected" leaves the flag alone
+    main.onCopy = [] { return false; }; // "No Level Selected" leaves the flag alone
     WizardFlow flow;
 
     QCOMPARE(play("g2 O N l-1 N", view, main, flow),
