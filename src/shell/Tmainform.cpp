@@ -13,10 +13,10 @@
 #include "levels/LevelCatalogue.h"
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
-#include "platform/hittest.h"
 #include "platform/shellopen.h"
 #include "skin/SkinStartup.h"
 #include "skin/Tskinform.h"
+#include "widgets/BackgroundDrag.h"
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <span>
 #include <utility>
 
 namespace torvex {
@@ -92,51 +93,169 @@ QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char
     return list;
 }
 
+using Handler = void (Tmainform::*)();
+using MouseHandler = void (Tmainform::*)(Qt::MouseButton);
+
+struct List {
+    QListWidget* Tmainform::*list;
+    const char* name;
+    QRect place;
+    const char* hint;
+};
+
+const List Lists[] = {
+    {&Tmainform::levlist, "levlist", {97, 107, 138, 185}, "List Of Levels"},
+    {&Tmainform::baklist, "baklist", {441, 111, 144, 170}, "List of backups found"},
+};
+
 enum class Bevel { None, Raised };
 
-QFrame* makePanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(place);
-    if (bevel == Bevel::Raised) {
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setLineWidth(1);
-    } else {
-        paintColours(panel, Qt::black, Qt::white);
+// A picture filling a panel inside the panel's bevel, and what it answers.
+struct PictureButton {
+    QFrame* Tmainform::*panel;
+    const char* panelName;
+    QRect place;
+    Bevel bevel;
+    PictureBox* Tmainform::*picture;
+    const char* name;
+    const char* file;
+    PictureBox::Fit fit;
+    const char* hint;
+    Handler click = nullptr;
+    MouseHandler mouseDown = nullptr;
+    MouseHandler mouseUp = nullptr;
+};
+
+using Fit = PictureBox::Fit;
+const PictureButton PictureButtons[] = {
+    {&Tmainform::Panel3,
+     "Panel3",
+     {253, 243, 165, 75},
+     Bevel::None,
+     &Tmainform::copyimg,
+     "copyimg",
+     ":/pictures/copy_released.bmp",
+     Fit::Stretch,
+     "Copy It",
+     &Tmainform::copyimgClick,
+     &Tmainform::copyimgMouseDown,
+     &Tmainform::copyimgMouseUp},
+    {&Tmainform::Panel2,
+     "Panel2",
+     {433, 284, 132, 38},
+     Bevel::None,
+     &Tmainform::restoreimg,
+     "restoreimg",
+     ":/pictures/restore_released.bmp",
+     Fit::Stretch,
+     "Restore Rif",
+     &Tmainform::restoreimgClick,
+     &Tmainform::restoreimgMouseDown,
+     &Tmainform::restoreimgMouseUp},
+    {&Tmainform::Panel1,
+     "Panel1",
+     {598, 181, 25, 28},
+     Bevel::Raised,
+     &Tmainform::aboutimg,
+     "aboutimg",
+     ":/pictures/about.bmp",
+     Fit::Stretch,
+     "About",
+     &Tmainform::aboutimgClick},
+    {&Tmainform::Panel5,
+     "Panel5",
+     {640, 186, 19, 19},
+     Bevel::Raised,
+     &Tmainform::quitimg,
+     "quitimg",
+     ":/pictures/quit.bmp",
+     Fit::Unscaled,
+     "Quit TORVEX",
+     &Tmainform::quitimgClick},
+    {&Tmainform::Panel4,
+     "Panel4",
+     {312, 32, 49, 22},
+     Bevel::None,
+     &Tmainform::menub,
+     "menub",
+     ":/pictures/menu.bmp",
+     Fit::AutoSize,
+     nullptr,
+     nullptr,
+     &Tmainform::menubMouseDown},
+};
+
+// Hidden pictures that the buttons take their pressed and released looks from.
+struct Holder {
+    PictureBox* Tmainform::*picture;
+    const char* name;
+    QPoint place;
+    const char* file;
+};
+
+const Holder Holders[] = {
+    {&Tmainform::copypressed, "copypressed", {16, 16}, ":/pictures/copy_pressed.bmp"},
+    {&Tmainform::copyunpressed, "copyunpressed", {48, 16}, ":/pictures/copy_released.bmp"},
+    {&Tmainform::restpressed, "restpressed", {16, 48}, ":/pictures/restore_pressed.bmp"},
+    {&Tmainform::restunpressed, "restunpressed", {48, 48}, ":/pictures/restore_released.bmp"},
+};
+
+// A menu entry: a separator where it has no caption, a submenu where it has entries.
+struct MenuEntry {
+    QAction* Tmainform::*action;
+    const char* name;
+    const char* caption = nullptr;
+    Handler triggered = nullptr;
+    std::span<const MenuEntry> submenu = {};
+};
+
+// In play-mode order.
+const MenuEntry PlayAsMenu[] = {
+    {&Tmainform::Alien1, "Alien1", "&Alien", &Tmainform::Alien1Click},
+    {&Tmainform::Marine1, "Marine1", "&Marine", &Tmainform::Marine1Click},
+    {&Tmainform::Predator1, "Predator1", "&Predator", &Tmainform::Predator1Click},
+    {&Tmainform::Coop1, "Coop1", "&Coop", &Tmainform::Coop1Click},
+    {&Tmainform::Deathmatch1, "Deathmatch1", "&Deathmatch", &Tmainform::Deathmatch1Click},
+};
+
+const MenuEntry MainMenu[] = {
+    {&Tmainform::Copy1, "Copy1", "&Copy", &Tmainform::copyimgClick},
+    {&Tmainform::N6, "N6"},
+    {&Tmainform::Skins1, "Skins1", "&Skins", &Tmainform::Skins1Click},
+    {&Tmainform::Wizard1, "Wizard1", "&Wizard", &Tmainform::Wizard1Click},
+    {&Tmainform::N2, "N2"},
+    {&Tmainform::Playas1, "Playas1", "Play &As", nullptr, PlayAsMenu},
+    {&Tmainform::N3, "N3"},
+    {&Tmainform::Restore2, "Restore2", "&Restore", &Tmainform::restoreimgClick},
+    {&Tmainform::Refresh2, "Refresh2", "R&efresh", &Tmainform::Refresh1Click},
+    {&Tmainform::N4, "N4"},
+    {&Tmainform::Preferences1, "Preferences1", "Avp &Dir", &Tmainform::Preferences1Click},
+    {&Tmainform::Help1, "Help1", "&Help", &Tmainform::Help1Click},
+    {&Tmainform::N5, "N5"},
+    {&Tmainform::Exit1, "Exit1", "E&xit", &Tmainform::Exit1Click},
+};
+
+const MenuEntry RestoreMenu[] = {
+    {&Tmainform::Restore1, "Restore1", "&Restore", &Tmainform::restoreimgClick},
+    {&Tmainform::N1, "N1"},
+    {&Tmainform::Refresh1, "Refresh1", "R&efresh", &Tmainform::Refresh1Click},
+};
+
+QMenu* buildMenu(Tmainform& form, QMenu* menu, std::span<const MenuEntry> entries) {
+    for (const MenuEntry& entry : entries) {
+        QAction* action = nullptr;
+        if (!entry.submenu.empty())
+            action = buildMenu(form, menu->addMenu(entry.caption), entry.submenu)->menuAction();
+        else if (entry.caption == nullptr)
+            action = menu->addSeparator();
+        else
+            action = menu->addAction(entry.caption);
+        action->setObjectName(entry.name);
+        form.*entry.action = action;
+        if (entry.triggered != nullptr)
+            QObject::connect(action, &QAction::triggered, &form, guarded(&form, entry.triggered));
     }
-    return panel;
-}
-
-// A picture filling its panel inside the panel's bevel.
-PictureBox* makePicture(QFrame* panel, const char* name, const char* picture, PictureBox::Fit fit) {
-    auto* box = new PictureBox(panel);
-    box->setObjectName(name);
-    box->setGeometry(panel->contentsRect());
-    box->setFit(fit);
-    box->setPictureFile(picture);
-    return box;
-}
-
-PictureBox* makeHolder(QWidget* parent, const char* name, QPoint place, const char* picture) {
-    auto* box = new PictureBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(QRect(place, QSize(25, 25)));
-    box->setFit(PictureBox::Fit::Stretch);
-    box->setPictureFile(picture);
-    box->hide();
-    return box;
-}
-
-QAction* addItem(QMenu* menu, const char* name, const char* caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
-
-QAction* addSeparator(QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(name);
-    return action;
+    return menu;
 }
 
 int selectedRow(const QListWidget* list) {
@@ -231,54 +350,46 @@ void Tmainform::buildControls() {
     // The background belongs to the window's own surface: presses on it drag the window.
     bgimg->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    RadioGroup1 = new RadioGroup(this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(248, 104, 185, 113);
-    RadioGroup1->setToolTip("Select species or COOP");
-    paintColours(RadioGroup1, Qt::black, Qt::red);
-    {
-        // The item marks keep the system's light circles on the black group.
-        QPalette palette = RadioGroup1->palette();
-        palette.setColor(QPalette::Base, Qt::white);
-        RadioGroup1->setPalette(palette);
+    buildPlayModeGroup();
+    for (const List& entry : Lists)
+        this->*entry.list = makeList(this, entry.name, entry.place, entry.hint);
+
+    for (const PictureButton& entry : PictureButtons) {
+        auto* panel = new QFrame(this);
+        panel->setObjectName(entry.panelName);
+        panel->setGeometry(entry.place);
+        if (entry.bevel == Bevel::Raised) {
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            panel->setLineWidth(1);
+        } else {
+            paintColours(panel, Qt::black, Qt::white);
+        }
+        auto* picture = new PictureBox(panel);
+        picture->setObjectName(entry.name);
+        picture->setGeometry(panel->contentsRect());
+        picture->setFit(entry.fit);
+        picture->setPictureFile(entry.file);
+        if (entry.hint != nullptr)
+            picture->setToolTip(entry.hint);
+        if (entry.click != nullptr)
+            connect(picture, &PictureBox::clicked, this, guarded(this, entry.click));
+        if (entry.mouseDown != nullptr)
+            connect(picture, &PictureBox::mouseDown, this, guarded(this, entry.mouseDown));
+        if (entry.mouseUp != nullptr)
+            connect(picture, &PictureBox::mouseUp, this, guarded(this, entry.mouseUp));
+        this->*entry.panel = panel;
+        this->*entry.picture = picture;
     }
-    QStringList captions;
-    for (const std::string& caption : LevelCatalogue::playModeCaptions())
-        captions << QString::fromUtf8(caption.c_str());
-    RadioGroup1->setItems(captions);
-    {
-        // The stored selection of a new window: no click event.
-        const QSignalBlocker quiet(RadioGroup1);
-        RadioGroup1->setItemIndex(0);
+
+    for (const Holder& entry : Holders) {
+        auto* picture = new PictureBox(this);
+        picture->setObjectName(entry.name);
+        picture->setGeometry(QRect(entry.place, QSize(25, 25)));
+        picture->setFit(PictureBox::Fit::Stretch);
+        picture->setPictureFile(entry.file);
+        picture->hide();
+        this->*entry.picture = picture;
     }
-    connect(RadioGroup1, &RadioGroup::itemClicked, this,
-            guarded(this, &Tmainform::RadioGroup1Click));
-
-    levlist = makeList(this, "levlist", QRect(97, 107, 138, 185), "List Of Levels");
-    baklist = makeList(this, "baklist", QRect(441, 111, 144, 170), "List of backups found");
-
-    Panel3 = makePanel(this, "Panel3", QRect(253, 243, 165, 75), Bevel::None);
-    copyimg =
-        makePicture(Panel3, "copyimg", ":/pictures/copy_released.bmp", PictureBox::Fit::Stretch);
-    copyimg->setToolTip("Copy It");
-    Panel2 = makePanel(this, "Panel2", QRect(433, 284, 132, 38), Bevel::None);
-    restoreimg = makePicture(Panel2, "restoreimg", ":/pictures/restore_released.bmp",
-                             PictureBox::Fit::Stretch);
-    restoreimg->setToolTip("Restore Rif");
-    Panel1 = makePanel(this, "Panel1", QRect(598, 181, 25, 28), Bevel::Raised);
-    aboutimg = makePicture(Panel1, "aboutimg", ":/pictures/about.bmp", PictureBox::Fit::Stretch);
-    aboutimg->setToolTip("About");
-    Panel5 = makePanel(this, "Panel5", QRect(640, 186, 19, 19), Bevel::Raised);
-    quitimg = makePicture(Panel5, "quitimg", ":/pictures/quit.bmp", PictureBox::Fit::Unscaled);
-    quitimg->setToolTip("Quit TORVEX");
-    Panel4 = makePanel(this, "Panel4", QRect(312, 32, 49, 22), Bevel::None);
-    menub = makePicture(Panel4, "menub", ":/pictures/menu.bmp", PictureBox::Fit::AutoSize);
-    menub->move(0, 0);
-
-    copypressed = makeHolder(this, "copypressed", {16, 16}, ":/pictures/copy_pressed.bmp");
-    copyunpressed = makeHolder(this, "copyunpressed", {48, 16}, ":/pictures/copy_released.bmp");
-    restpressed = makeHolder(this, "restpressed", {16, 48}, ":/pictures/restore_pressed.bmp");
-    restunpressed = makeHolder(this, "restunpressed", {48, 48}, ":/pictures/restore_released.bmp");
 
     FileListBox = new torvex::FileListBox(this);
     FileListBox->setObjectName("FileListBox");
@@ -292,17 +403,6 @@ void Tmainform::buildControls() {
     } catch (...) {
         m_startFolderError = std::current_exception();
     }
-
-    connect(copyimg, &PictureBox::mouseDown, this, guarded(this, &Tmainform::copyimgMouseDown));
-    connect(copyimg, &PictureBox::mouseUp, this, guarded(this, &Tmainform::copyimgMouseUp));
-    connect(copyimg, &PictureBox::clicked, this, guarded(this, &Tmainform::copyimgClick));
-    connect(restoreimg, &PictureBox::mouseDown, this,
-            guarded(this, &Tmainform::restoreimgMouseDown));
-    connect(restoreimg, &PictureBox::mouseUp, this, guarded(this, &Tmainform::restoreimgMouseUp));
-    connect(restoreimg, &PictureBox::clicked, this, guarded(this, &Tmainform::restoreimgClick));
-    connect(aboutimg, &PictureBox::clicked, this, guarded(this, &Tmainform::aboutimgClick));
-    connect(quitimg, &PictureBox::clicked, this, guarded(this, &Tmainform::quitimgClick));
-    connect(menub, &PictureBox::mouseDown, this, guarded(this, &Tmainform::menubMouseDown));
 
     // F1 is heard in the lists and on the window itself, not in the play-mode group.
     for (QWidget* watched : {static_cast<QWidget*>(levlist), static_cast<QWidget*>(baklist),
@@ -319,64 +419,45 @@ void Tmainform::buildControls() {
     QWidget::setTabOrder(levlist, baklist);
 }
 
+void Tmainform::buildPlayModeGroup() {
+    RadioGroup1 = new RadioGroup(this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(248, 104, 185, 113);
+    RadioGroup1->setToolTip("Select species or COOP");
+    paintColours(RadioGroup1, Qt::black, Qt::red);
+    // The item marks keep the system's light circles on the black group.
+    QPalette palette = RadioGroup1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    RadioGroup1->setPalette(palette);
+    QStringList captions;
+    for (const std::string& caption : LevelCatalogue::playModeCaptions())
+        captions << QString::fromUtf8(caption.c_str());
+    RadioGroup1->setItems(captions);
+    {
+        // The stored selection of a new window: no click event.
+        const QSignalBlocker quiet(RadioGroup1);
+        RadioGroup1->setItemIndex(0);
+    }
+    connect(RadioGroup1, &RadioGroup::itemClicked, this,
+            guarded(this, &Tmainform::RadioGroup1Click));
+}
+
 void Tmainform::buildMenus() {
-    MainPopup = new QMenu(this);
+    MainPopup = buildMenu(*this, new QMenu(this), MainMenu);
     MainPopup->setObjectName("MainPopup");
-    Copy1 = addItem(MainPopup, "Copy1", "&Copy");
-    N6 = addSeparator(MainPopup, "N6");
-    Skins1 = addItem(MainPopup, "Skins1", "&Skins");
-    Wizard1 = addItem(MainPopup, "Wizard1", "&Wizard");
-    N2 = addSeparator(MainPopup, "N2");
-    QMenu* playAs = MainPopup->addMenu("Play &As");
-    Playas1 = playAs->menuAction();
-    Playas1->setObjectName("Playas1");
-    Alien1 = addItem(playAs, "Alien1", "&Alien");
-    Marine1 = addItem(playAs, "Marine1", "&Marine");
-    Predator1 = addItem(playAs, "Predator1", "&Predator");
-    Coop1 = addItem(playAs, "Coop1", "&Coop");
-    Deathmatch1 = addItem(playAs, "Deathmatch1", "&Deathmatch");
-    N3 = addSeparator(MainPopup, "N3");
-    Restore2 = addItem(MainPopup, "Restore2", "&Restore");
-    Refresh2 = addItem(MainPopup, "Refresh2", "R&efresh");
-    N4 = addSeparator(MainPopup, "N4");
-    Preferences1 = addItem(MainPopup, "Preferences1", "Avp &Dir");
-    Help1 = addItem(MainPopup, "Help1", "&Help");
-    N5 = addSeparator(MainPopup, "N5");
-    Exit1 = addItem(MainPopup, "Exit1", "E&xit");
-
-    RestorePopup = new QMenu(this);
+    RestorePopup = buildMenu(*this, new QMenu(this), RestoreMenu);
     RestorePopup->setObjectName("RestorePopup");
-    Restore1 = addItem(RestorePopup, "Restore1", "&Restore");
-    N1 = addSeparator(RestorePopup, "N1");
-    Refresh1 = addItem(RestorePopup, "Refresh1", "R&efresh");
-
-    connect(Copy1, &QAction::triggered, this, guarded(this, &Tmainform::copyimgClick));
-    connect(Skins1, &QAction::triggered, this, guarded(this, &Tmainform::Skins1Click));
-    connect(Wizard1, &QAction::triggered, this, guarded(this, &Tmainform::Wizard1Click));
-    connect(Restore2, &QAction::triggered, this, guarded(this, &Tmainform::restoreimgClick));
-    connect(Refresh2, &QAction::triggered, this, guarded(this, &Tmainform::Refresh1Click));
-    connect(Preferences1, &QAction::triggered, this, guarded(this, &Tmainform::Preferences1Click));
-    connect(Help1, &QAction::triggered, this, guarded(this, &Tmainform::Help1Click));
-    connect(Exit1, &QAction::triggered, this, guarded(this, &Tmainform::Exit1Click));
-    connect(Restore1, &QAction::triggered, this, guarded(this, &Tmainform::restoreimgClick));
-    connect(Refresh1, &QAction::triggered, this, guarded(this, &Tmainform::Refresh1Click));
     connect(MainPopup, &QMenu::aboutToShow, this, guarded(this, &Tmainform::MainPopupPopup));
 
     // Radio-style marks; an exclusive group is what draws them so.
     auto* marks = new QActionGroup(this);
-    QAction* items[] = {Alien1, Marine1, Predator1, Coop1, Deathmatch1};
-    void (Tmainform::*handlers[])() = {&Tmainform::Alien1Click, &Tmainform::Marine1Click,
-                                       &Tmainform::Predator1Click, &Tmainform::Coop1Click,
-                                       &Tmainform::Deathmatch1Click};
     for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i) {
-        m_playModeItems[i] = items[i];
-        items[i]->setCheckable(true);
-        marks->addAction(items[i]);
-        connect(items[i], &QAction::triggered, this, [this, handler = handlers[i]] {
-            // Choosing an item does not move the mark; only opening the menu does.
-            setPlayModeMarks(m_markedPlayMode);
-            guarded(this, handler)();
-        });
+        QAction* item = this->*PlayAsMenu[i].action;
+        m_playModeItems[i] = item;
+        item->setCheckable(true);
+        marks->addAction(item);
+        // Choosing an item does not move the mark; only opening the menu does.
+        connect(item, &QAction::triggered, this, [this] { setPlayModeMarks(m_markedPlayMode); });
     }
     setPlayModeMarks(0);
 
@@ -708,41 +789,24 @@ void Tmainform::closeEvent(QCloseEvent* event) {
 }
 
 bool Tmainform::isBackgroundAt(QPoint local) const {
-    return rect().contains(local) && childAt(local) == nullptr;
+    return m_drag.isBackgroundAt(local);
 }
 
 bool Tmainform::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    // Windows moves the window itself when the background answers its hit test as the title
-    // bar; the mouse handlers below do the same where the system does not ask.
-    std::intptr_t answer = 0;
-    const qreal ratio = devicePixelRatioF();
-    if (platform::answerBackgroundHitTest(message, &answer, [&](int x, int y) {
-            return isBackgroundAt(QPoint(qRound(x / ratio), qRound(y / ratio)));
-        })) {
-        *result = answer;
-        return true;
-    }
-    return QWidget::nativeEvent(eventType, message, result);
+    return m_drag.nativeEvent(message, result) || QWidget::nativeEvent(eventType, message, result);
 }
 
+// The background is the window's handle: a left press moves the window, nothing else.
 void Tmainform::mousePressEvent(QMouseEvent* event) {
-    // The background is the window's handle: a left press moves the window, nothing else.
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    m_drag.mousePressEvent(*event);
 }
 
 void Tmainform::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.mouseMoveEvent(*event);
 }
 
 void Tmainform::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    m_drag.mouseReleaseEvent(*event);
 }
 
 } // namespace torvex

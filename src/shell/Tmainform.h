@@ -4,6 +4,7 @@
 
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelSwap.h"
+#include "widgets/BackgroundDrag.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -172,6 +173,7 @@ private:
     };
 
     void buildControls();
+    void buildPlayModeGroup();
     void buildMenus();
     void copyBackupNames();
     void setPlayModeMarks(int playMode);
@@ -183,12 +185,11 @@ private:
     int m_markedPlayMode = 0;              // the play mode whose item carries the mark
     std::exception_ptr m_startFolderError; // the start folder could not be read
     bool m_shownBefore = false;
-    bool m_dragging = false;
+    BackgroundDrag m_drag{*this};
     // The last opening of the main menu from the keyboard: when it ended and how it was asked.
     QElapsedTimer m_keyboardMenuEnded;
     bool m_keyboardMenuByKeyPress = false;
     bool m_keyboardMenuOpen = false;
-    QPoint m_dragOffset;
 };
 
 extern Tmainform* mainform;
