@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace torvex {
 
 namespace {
@@ -67,12 +69,23 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 void RadioGroup::placeButtons() {
     if (m_buttons.empty() || !isVisible())
         return;
-    const QRect inside = contentsRect().adjusted(8, fontMetrics().height() / 2, -4, -2);
+    const QRect inside = itemArea();
     const int count = static_cast<int>(m_buttons.size());
     const int rowHeight = inside.height() / count;
     for (int i = 0; i < count; ++i)
         m_buttons[static_cast<std::size_t>(i)]->setGeometry(
             inside.left(), inside.top() + i * rowHeight, inside.width(), rowHeight);
+}
+
+QRect RadioGroup::itemArea() const {
+    return contentsRect().adjusted(8, fontMetrics().height() / 2, -4, -2);
+}
+
+int RadioGroup::missingWidth() const {
+    int widest = 0;
+    for (const QRadioButton* button : m_buttons)
+        widest = std::max(widest, button->sizeHint().width());
+    return std::max(0, widest - itemArea().width());
 }
 
 QStringList RadioGroup::items() const {

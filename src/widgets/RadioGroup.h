@@ -25,6 +25,9 @@ public:
 
     QRadioButton* button(int index) const;
 
+    // How much wider the group must be for its widest caption to show whole; 0 where it does.
+    int missingWidth() const;
+
 signals:
     void itemClicked();
 
@@ -35,6 +38,7 @@ protected:
 private:
     void select(int index);
     void placeButtons();
+    QRect itemArea() const; // what the rows share
     void updateTabStop();
 
     std::vector<QRadioButton*> m_buttons;

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace torvex {
 
 Twizard* wizard = nullptr;
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int ClientWidth = 578;
 constexpr int ClientHeight = 313;
+constexpr int PageMargin = 8; // between a page's edges and its instruction frame
 // A blue that can be read on black.
 const QColor Blue(60, 140, 255);
 
@@ -100,7 +103,7 @@ QFrame* Twizard::makePage(const char* name, const QStringList& instruction) {
 
     // The instruction sits in a disabled frame: it can be read, not clicked or selected.
     auto* frame = new QGroupBox(page);
-    frame->setGeometry(8, 2, 271, 58);
+    frame->setGeometry(PageMargin, 2, page->width() - 2 * PageMargin, 58);
     frame->setEnabled(false);
     m_instructions.push_back({frame, instruction.join('\n')});
     return page;
@@ -241,6 +244,14 @@ void Twizard::buildControls() {
 // (Not until it is polished: Qt polishes every widget as soon as the event loop runs.)
 void Twizard::layOutTexts() {
     m_textsLaidOut = true;
+    // The designed widths fit the captions in the font the wizard was drawn with; where
+    // another font stands in for it, a group grows to the right, as far as the page's margin.
+    for (RadioGroup* group : {gametype, racegroup}) {
+        const int room =
+            group->parentWidget()->width() - PageMargin - group->geometry().right() - 1;
+        group->resize(group->width() + std::clamp(group->missingWidth(), 0, std::max(room, 0)),
+                      group->height());
+    }
     for (const auto& [frame, text] : m_instructions)
         makeInstructionMemo(frame, text);
     for (QLabel* label : findChildren<QLabel*>())

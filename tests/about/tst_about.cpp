@@ -60,8 +60,9 @@ private slots:
     void programInfo();
     void countLines_data();
     void countLines();
-    void layout_data();
-    void layout();
+    void controlsSitOnTheArtwork_data();
+    void controlsSitOnTheArtwork();
+    void whatThePlayerSees();
     void window();
     void openTicksCloseReopen();
     void timerStoppedOnEveryRoute_data();
@@ -283,38 +284,54 @@ void TestAbout::countLines() {
              qPrintable(header));
 }
 
-void TestAbout::layout_data() {
+// The places the box's picture is drawn around: the close hot spot lies over the picture's own
+// close button, and the frames over its panels.
+void TestAbout::controlsSitOnTheArtwork_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place"); // in its parent
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Image2") << "Image2" << QRect(0, 0, 471, 532) << "";
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("title");
     QTest::newRow("Shape1") << "Shape1" << QRect(384, 488, 81, 41) << "";
     QTest::newRow("GroupBox1") << "GroupBox1" << QRect(16, 252, 140, 105) << "Program Info:";
     QTest::newRow("GroupBox3") << "GroupBox3" << QRect(16, 360, 140, 105) << "Links:";
-    QTest::newRow("Label4") << "Label4" << QRect(24, 24, -1, -1) << "Morvane Homepage";
-    QTest::newRow("Label5") << "Label5" << QRect(24, 48, -1, -1) << "Support/Bug Reports";
     QTest::newRow("Panel1") << "Panel1" << QRect(176, 248, 273, 225) << "";
-    QTest::newRow("Memo1") << "Memo1" << QRect(0, 224, 273, 720) << "";
 }
 
-void TestAbout::layout() {
+void TestAbout::controlsSitOnTheArtwork() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    QFETCH(QString, text);
+    QFETCH(QString, title);
     Taboutform& box = makeBox();
     const auto* control = box.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    if (place.width() < 0)
-        QCOMPARE(control->pos(), place.topLeft());
-    else
-        QCOMPARE(control->geometry(), place);
+    QCOMPARE(control->geometry(), place);
     if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
         // Titles come when the box is first shown.
         box.show();
-        QCOMPARE(group->title(), text);
+        QCOMPARE(group->title(), title);
     }
-    if (const auto* label = qobject_cast<const QLabel*>(control); label && !text.isEmpty())
-        QCOMPARE(label->text(), text);
+}
+
+// The picture covers the box, the links read whole inside their frame, and the credits start
+// at the foot of their window, as wide as it.
+void TestAbout::whatThePlayerSees() {
+    Taboutform& box = makeBox();
+    // Before showing: the scroll starts with it.
+    QCOMPARE(box.Memo1->parentWidget(), box.Panel1);
+    QCOMPARE(box.Memo1->width(), box.Panel1->width());
+    QCOMPARE(box.Memo1->y(), about::CreditsStartTop);
+    QVERIFY(box.Memo1->y() < box.Panel1->height());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.Image2->geometry(), box.rect());
+    QCOMPARE(box.Label4->text(), QString("Morvane Homepage"));
+    QCOMPARE(box.Label5->text(), QString("Support/Bug Reports"));
+    for (const QLabel* link : {box.Label4, box.Label5}) {
+        QCOMPARE(link->parentWidget(), box.GroupBox3);
+        // The text, not the label, which reaches to the frame's edge by design.
+        const QRect text(link->pos(), link->sizeHint());
+        QVERIFY2(box.GroupBox3->contentsRect().contains(text), qPrintable(link->objectName()));
+    }
+    QVERIFY(!box.Label4->geometry().intersects(box.Label5->geometry()));
 }
 
 void TestAbout::window() {

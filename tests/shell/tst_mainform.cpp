@@ -10,6 +10,7 @@
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
+#include "levels/LevelCatalogue.h"
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
@@ -69,8 +70,9 @@ private slots:
     void init();
     void cleanup();
 
-    void layout_data();
-    void layout();
+    void controlsSitOnTheArtwork_data();
+    void controlsSitOnTheArtwork();
+    void whatThePlayerSees();
     void creation_data();
     void creation();
     void startedInAFolderThatIsGone();
@@ -136,41 +138,27 @@ void TestMainform::cleanup() {
     platform::changeDirectory(m_startDirectory);
 }
 
-void TestMainform::layout_data() {
+// The places the artwork is drawn around, ours and every player's skin alike: a control moved
+// off its place no longer sits on its frame in any skin. Picture buttons fill their panel.
+void TestMainform::controlsSitOnTheArtwork_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QRect>("place"); // of the control, or of the panel it fills
     QTest::addColumn<QString>("hint");
-    QTest::addColumn<bool>("visible");
-    QTest::newRow("bgimg") << "bgimg" << QRect(0, 0, 676, 393) << "" << true;
-    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(248, 104, 185, 113)
-                                 << "Select species or COOP" << true;
-    QTest::newRow("levlist") << "levlist" << QRect(97, 107, 138, 185) << "List Of Levels" << true;
-    QTest::newRow("baklist") << "baklist" << QRect(441, 111, 144, 170) << "List of backups found"
-                             << true;
-    QTest::newRow("Panel3") << "Panel3" << QRect(253, 243, 165, 75) << "" << true;
-    QTest::newRow("copyimg") << "copyimg" << QRect(0, 0, 165, 75) << "Copy It" << true;
-    QTest::newRow("Panel2") << "Panel2" << QRect(433, 284, 132, 38) << "" << true;
-    QTest::newRow("restoreimg") << "restoreimg" << QRect(0, 0, 132, 38) << "Restore Rif" << true;
-    QTest::newRow("Panel1") << "Panel1" << QRect(598, 181, 25, 28) << "" << true;
-    QTest::newRow("aboutimg inside the bevel")
-        << "aboutimg" << QRect(1, 1, 23, 26) << "About" << true;
-    QTest::newRow("Panel5") << "Panel5" << QRect(640, 186, 19, 19) << "" << true;
-    QTest::newRow("quitimg inside the bevel")
-        << "quitimg" << QRect(1, 1, 17, 17) << "Quit TORVEX" << true;
-    QTest::newRow("Panel4") << "Panel4" << QRect(312, 32, 49, 22) << "" << true;
-    QTest::newRow("menub at its picture's size") << "menub" << QRect(0, 0, 55, 22) << "" << true;
-    QTest::newRow("copypressed") << "copypressed" << QRect(16, 16, 25, 25) << "" << false;
-    QTest::newRow("copyunpressed") << "copyunpressed" << QRect(48, 16, 25, 25) << "" << false;
-    QTest::newRow("restpressed") << "restpressed" << QRect(16, 48, 25, 25) << "" << false;
-    QTest::newRow("restunpressed") << "restunpressed" << QRect(48, 48, 25, 25) << "" << false;
-    QTest::newRow("FileListBox") << "FileListBox" << QRect(192, 352, 33, 17) << "" << false;
+    QTest::newRow("play modes") << "RadioGroup1" << QRect(248, 104, 185, 113)
+                                << "Select species or COOP";
+    QTest::newRow("levels") << "levlist" << QRect(97, 107, 138, 185) << "List Of Levels";
+    QTest::newRow("backups") << "baklist" << QRect(441, 111, 144, 170) << "List of backups found";
+    QTest::newRow("copy") << "copyimg" << QRect(253, 243, 165, 75) << "Copy It";
+    QTest::newRow("restore") << "restoreimg" << QRect(433, 284, 132, 38) << "Restore Rif";
+    QTest::newRow("about, in a bevel") << "aboutimg" << QRect(598, 181, 25, 28) << "About";
+    QTest::newRow("quit, in a bevel") << "quitimg" << QRect(640, 186, 19, 19) << "Quit TORVEX";
+    QTest::newRow("menu, at its picture's size") << "menub" << QRect(312, 32, 49, 22) << "";
 }
 
-void TestMainform::layout() {
+void TestMainform::controlsSitOnTheArtwork() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
     QFETCH(QString, hint);
-    QFETCH(bool, visible);
 
     Tmainform& form = makeForm();
     form.show();
@@ -178,11 +166,62 @@ void TestMainform::layout() {
 
     const auto* control = form.findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->geometry(), place);
+    QVERIFY(control->isVisible());
     QCOMPARE(control->toolTip(), hint);
-    QCOMPARE(control->isVisible(), visible);
+    if (const auto* picture = qobject_cast<const PictureBox*>(control)) {
+        const auto* panel = qobject_cast<const QFrame*>(picture->parentWidget());
+        QVERIFY(panel);
+        QCOMPARE(panel->geometry(), place);
+        if (picture->fit() == PictureBox::Fit::AutoSize)
+            QCOMPARE(picture->geometry(), QRect(QPoint(0, 0), picture->picture().size()));
+        else
+            QCOMPARE(picture->geometry(), panel->contentsRect());
+    } else {
+        QCOMPARE(control->geometry(), place);
+    }
+}
+
+// What the player sees of the window: every control inside its elliptic shape, none over
+// another, the play modes' captions whole; the pictures the buttons take their looks from,
+// and the file list behind the backup list, unseen.
+void TestMainform::whatThePlayerSees() {
+    Tmainform& form = makeForm();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), QSize(676, 393));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form.bgimg->geometry(), form.rect());
+
+    QStringList shown;
+    QList<const QWidget*> controls;
+    for (const QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || child == form.bgimg)
+            continue;
+        shown << child->objectName();
+        controls << child;
+        const QRect place = child->geometry();
+        for (const QPoint corner :
+             {place.topLeft(), place.topRight(), place.bottomLeft(), place.bottomRight()})
+            QVERIFY2(form.mask().contains(corner), qPrintable(child->objectName()));
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"Panel1", "Panel2", "Panel3", "Panel4", "Panel5", "RadioGroup1",
+                                 "baklist", "levlist"}));
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + " over " + controls[j]->objectName()));
+
+    for (int i = 0; i < LevelCatalogue::PlayModeCount; ++i) {
+        const QRadioButton* item = form.RadioGroup1->button(i);
+        QVERIFY2(item->sizeHint().width() <= item->width(), qPrintable(item->text()));
+        QVERIFY(form.RadioGroup1->rect().contains(item->geometry()));
+    }
+    for (const PictureBox* holder :
+         {form.copypressed, form.copyunpressed, form.restpressed, form.restunpressed})
+        QVERIFY2(holder->isHidden() && !holder->picture().isNull(),
+                 qPrintable(holder->objectName()));
+    QVERIFY(form.FileListBox->isHidden());
 }
 
 void TestMainform::creation_data() {

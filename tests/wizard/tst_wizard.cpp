@@ -70,8 +70,9 @@ private slots:
     void cleanup();
 
     void window();
-    void layout_data();
-    void layout();
+    void controlsSitOnTheArtwork_data();
+    void controlsSitOnTheArtwork();
+    void whatThePlayerSees();
     void looks_data();
     void looks();
     void startingContent();
@@ -196,62 +197,81 @@ void TestWizard::window() {
     QCOMPARE(m_wizard->Image1->picture().size(), QSize(575, 312));
 }
 
-void TestWizard::layout_data() {
+// The places the wizard's picture is drawn around: the two hot spots over its title bar's
+// buttons, the step caption in that bar, the button pictures on their strip, the pages over
+// its panel.
+void TestWizard::controlsSitOnTheArtwork_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QRect>("place"); // a label's size is its text's
     QTest::addColumn<QString>("hint");
-    QTest::newRow("Image1") << "Image1"
-                            << "wizard" << QRect(0, 0, 578, 313) << "";
-    QTest::newRow("minbut") << "minbut"
-                            << "wizard" << QRect(533, 0, 21, 17) << "Close Wizard";
-    QTest::newRow("quitbut") << "quitbut"
-                             << "wizard" << QRect(552, 0, 21, 17) << "Close Wizard";
-    QTest::newRow("prevun") << "prevun"
-                            << "wizard" << QRect(258, 270, 96, 33) << "";
-    QTest::newRow("prevpressed") << "prevpressed"
-                                 << "wizard" << QRect(258, 270, 96, 33) << "";
-    QTest::newRow("nextun") << "nextun"
-                            << "wizard" << QRect(355, 270, 96, 33) << "";
-    QTest::newRow("nextpressed") << "nextpressed"
-                                 << "wizard" << QRect(355, 270, 96, 33) << "";
-    QTest::newRow("cancelunpressed") << "cancelunpressed"
-                                     << "wizard" << QRect(451, 270, 52, 33) << "";
-    QTest::newRow("cancelpressed") << "cancelpressed"
-                                   << "wizard" << QRect(451, 270, 52, 33) << "";
+    QTest::newRow("minbut") << "minbut" << QRect(533, 0, 21, 17) << "Close Wizard";
+    QTest::newRow("quitbut") << "quitbut" << QRect(552, 0, 21, 17) << "Close Wizard";
+    QTest::newRow("steptext") << "steptext" << QRect(8, -2, -1, -1) << "";
+    QTest::newRow("prevun") << "prevun" << QRect(258, 270, 96, 33) << "";
+    QTest::newRow("nextun") << "nextun" << QRect(355, 270, 96, 33) << "";
+    QTest::newRow("cancelunpressed") << "cancelunpressed" << QRect(451, 270, 52, 33) << "";
     for (const QString& page : Pages)
-        QTest::newRow(qPrintable(page)) << page << "wizard" << QRect(290, 20, 287, 237) << "";
-    QTest::newRow("gametype") << "gametype"
-                              << "page1" << QRect(56, 104, 193, 89) << "";
-    QTest::newRow("racegroup") << "racegroup"
-                               << "racepage" << QRect(64, 112, 185, 81) << "";
-    QTest::newRow("levlist") << "levlist"
-                             << "" << QRect(8, 16, 193, 105) << "";
-    QTest::newRow("lev2run") << "lev2run"
-                             << "donepage" << QRect(16, 176, -1, -1) << "";
-    QTest::newRow("run caption") << "runCaption"
-                                 << "donepage" << QRect(16, 160, -1, -1) << "";
-    QTest::newRow("steptext") << "steptext"
-                              << "wizard" << QRect(8, -2, -1, -1) << "";
+        QTest::newRow(qPrintable(page)) << page << QRect(290, 20, 287, 237) << "";
 }
 
-void TestWizard::layout() {
+void TestWizard::controlsSitOnTheArtwork() {
     QFETCH(QString, name);
-    QFETCH(QString, parent);
     QFETCH(QRect, place);
     QFETCH(QString, hint);
 
     open();
     const auto* control = m_wizard->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    if (!parent.isEmpty())
-        QCOMPARE(control->parentWidget()->objectName(), parent);
-    // Labels size themselves to their text; only their place is fixed.
+    QCOMPARE(control->parentWidget(), m_wizard.get());
     if (place.width() < 0)
         QCOMPARE(control->pos(), place.topLeft());
     else
         QCOMPARE(control->geometry(), place);
     QCOMPARE(control->toolTip(), hint);
+}
+
+// What the player sees on the pages: every control inside its page and over no other, the
+// radio captions and the texts whole, the pressed pictures right under their buttons.
+void TestWizard::whatThePlayerSees() {
+    open();
+    QCOMPARE(m_wizard->Image1->geometry(), m_wizard->rect());
+    const std::pair<const PictureBox*, const PictureBox*> pressedUnder[] = {
+        {m_wizard->prevpressed, m_wizard->prevun},
+        {m_wizard->nextpressed, m_wizard->nextun},
+        {m_wizard->cancelpressed, m_wizard->cancelunpressed}};
+    for (const auto& [pressed, button] : pressedUnder)
+        QCOMPARE(pressed->geometry(), button->geometry());
+    // The step caption ends before the hot spots, also at its longest.
+    m_wizard->setStepText("Step 1 Choose Game Type");
+    QVERIFY(m_wizard->steptext->geometry().right() < m_wizard->minbut->x());
+
+    const QWidget* stats = m_wizard->copystat->parentWidget();
+    for (const QString& name : Pages) {
+        const auto* page = m_wizard->findChild<QWidget*>(name);
+        const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(controls.size() >= 2);
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect place = controls[i]->geometry();
+            // The summary's frame is wider than its page by design; its values are checked
+            // against the page in summaryFitsOnItsPage.
+            QVERIFY2(page->rect().contains(place) || controls[i] == stats,
+                     qPrintable(name + ": " + controls[i]->objectName()));
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!place.intersects(controls[j]->geometry()),
+                         qPrintable(name + ": " + controls[i]->objectName() + " over " +
+                                    controls[j]->objectName()));
+        }
+    }
+    for (const RadioGroup* group : {m_wizard->gametype, m_wizard->racegroup})
+        for (int i = 0; i < group->items().size(); ++i) {
+            const QRadioButton* item = group->button(i);
+            QVERIFY2(item->sizeHint().width() <= item->width(), qPrintable(item->text()));
+            QVERIFY(group->rect().contains(item->geometry()));
+        }
+    const auto* levelFrame = qobject_cast<QGroupBox*>(m_wizard->levlist->parentWidget());
+    // Inside its frame and under the frame's title.
+    QVERIFY(levelFrame->rect().contains(m_wizard->levlist->geometry()));
+    QVERIFY(m_wizard->levlist->y() >= QFontMetrics(levelFrame->font()).height());
 }
 
 void TestWizard::looks_data() {
