@@ -121,6 +121,99 @@ void Twizard::makeInstructionMemo(QGroupBox* frame, const QString& text) {
     paintColours(memo, Qt::black, Qt::yellow);
 }
 
+namespace {
+
+using Handler = void (Twizard::*)();
+using MouseHandler = void (Twizard::*)(Qt::MouseButton);
+
+// A button drawn as two pictures in one place: the up one takes the mouse and the keyboard,
+// the pressed one is raised over it while the button is held.
+struct PictureButton {
+    PictureBox* Twizard::*up;
+    const char* upName;
+    const char* upFile;
+    PictureBox* Twizard::*pressed;
+    const char* pressedName;
+    const char* pressedFile;
+    QPoint place;
+    Handler click;
+    bool doubleClickToo; // Next and Back take a double click as a click
+    MouseHandler mouseDown;
+    MouseHandler mouseUp;
+};
+
+const PictureButton PictureButtons[] = {
+    {&Twizard::prevun,
+     "prevun",
+     ":/pictures/wizard_back_up.bmp",
+     &Twizard::prevpressed,
+     "prevpressed",
+     ":/pictures/wizard_back_pressed.bmp",
+     {258, 270},
+     &Twizard::backbClick,
+     true,
+     &Twizard::prevunMouseDown,
+     &Twizard::prevunMouseUp},
+    {&Twizard::nextun,
+     "nextun",
+     ":/pictures/wizard_next_up.bmp",
+     &Twizard::nextpressed,
+     "nextpressed",
+     ":/pictures/wizard_next_pressed.bmp",
+     {355, 270},
+     &Twizard::nextbClick,
+     true,
+     &Twizard::nextunMouseDown,
+     &Twizard::nextunMouseUp},
+    {&Twizard::cancelunpressed,
+     "cancelunpressed",
+     ":/pictures/wizard_cancel_up.bmp",
+     &Twizard::cancelpressed,
+     "cancelpressed",
+     ":/pictures/wizard_cancel_pressed.bmp",
+     {451, 270},
+     &Twizard::cancelunpressedClick,
+     false,
+     &Twizard::cancelunpressedMouseDown,
+     &Twizard::cancelunpressedMouseUp},
+};
+
+// Spots over the title bar's buttons in the background picture, which has them drawn.
+struct HotSpot {
+    PictureBox* Twizard::*spot;
+    const char* name;
+    QRect place;
+    Handler click;
+};
+
+const HotSpot HotSpots[] = {
+    {&Twizard::minbut, "minbut", {533, 0, 21, 17}, &Twizard::minbutClick},
+    {&Twizard::quitbut, "quitbut", {552, 0, 21, 17}, &Twizard::quitbutClick},
+};
+
+void lightMarks(RadioGroup& group) {
+    paintColours(&group, Qt::black, Qt::yellow);
+    // Light circles for the marks on the black page.
+    QPalette palette = group.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    group.setPalette(palette);
+    const QSignalBlocker quiet(group);
+    group.setItemIndex(0);
+}
+
+RadioGroup* makeRadioGroup(QWidget* page, const char* name, QRect place, const char* title,
+                           const QStringList& items) {
+    auto* group = new RadioGroup(page);
+    group->setObjectName(name);
+    group->setGeometry(place);
+    setTitleWhenShown(*group, title);
+    group->setItems(items);
+    lightMarks(*group);
+    return group;
+}
+
+} // namespace
+
 void Twizard::buildControls() {
     setObjectName("wizard");
     setWindowTitle("TORVEX Wizard ");
@@ -134,31 +227,57 @@ void Twizard::buildControls() {
     Image1->setGeometry(rect());
     Image1->setPictureFile(":/pictures/wizard_background.bmp");
 
-    page1 = makePage("page1", {"Choose a game type below and click next"});
-    gametype = new RadioGroup(page1);
-    gametype->setObjectName("gametype");
-    gametype->setGeometry(56, 104, 193, 89);
-    setTitleWhenShown(*gametype, "I Will Be Playing A:");
-    gametype->setItems(
-        {"Single Player Game", "COOP Game (Multiplayer)", "Deathmatch Game (Multiplayer)"});
+    buildGameTypePage();
+    buildSpeciesPage();
+    buildLevelPage();
+    buildDonePage();
 
-    racepage = makePage("racepage", {"SINGLE PLAYER SELECTED:", "", "Choose Species Below:"});
-    racegroup = new RadioGroup(racepage);
-    racegroup->setObjectName("racegroup");
-    racegroup->setGeometry(64, 112, 185, 81);
-    setTitleWhenShown(*racegroup, "Species:");
-    racegroup->setItems({"Marine", "Alien", "Predator"});
+    steptext =
+        makeLabel(this, "steptext", "Step 1 Choose Game Type", {8, -2}, timesBold(16), Qt::white);
 
-    for (RadioGroup* group : {gametype, racegroup}) {
-        paintColours(group, Qt::black, Qt::yellow);
-        // Light circles for the marks on the black page.
-        QPalette palette = group->palette();
-        palette.setColor(QPalette::Base, Qt::white);
-        group->setPalette(palette);
-        const QSignalBlocker quiet(group);
-        group->setItemIndex(0);
+    for (const HotSpot& entry : HotSpots) {
+        auto* spot = new PictureBox(this);
+        spot->setObjectName(entry.name);
+        spot->setGeometry(entry.place);
+        spot->setToolTip("Close Wizard");
+        connect(spot, &PictureBox::clicked, this, guarded(this, entry.click));
+        this->*entry.spot = spot;
     }
 
+    for (const PictureButton& entry : PictureButtons) {
+        PictureBox* up = makeImage(this, entry.upName, entry.place, entry.upFile);
+        PictureBox* pressed = makeImage(this, entry.pressedName, entry.place, entry.pressedFile);
+        // The buttons the wizard is driven by are pictures; the keyboard reaches them too.
+        up->setKeyboardButton(true);
+        // Only the up images take the mouse; the pressed ones lie behind the background.
+        pressed->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pressed->lower();
+        connect(up, &PictureBox::clicked, this, guarded(this, entry.click));
+        if (entry.doubleClickToo)
+            connect(up, &PictureBox::doubleClicked, this, guarded(this, entry.click));
+        connect(up, &PictureBox::mouseDown, this, guarded(this, entry.mouseDown));
+        connect(up, &PictureBox::mouseUp, this, guarded(this, entry.mouseUp));
+        this->*entry.up = up;
+        this->*entry.pressed = pressed;
+    }
+
+    WizardFlow::openingPage(*this);
+}
+
+void Twizard::buildGameTypePage() {
+    page1 = makePage("page1", {"Choose a game type below and click next"});
+    gametype = makeRadioGroup(
+        page1, "gametype", {56, 104, 193, 89}, "I Will Be Playing A:",
+        {"Single Player Game", "COOP Game (Multiplayer)", "Deathmatch Game (Multiplayer)"});
+}
+
+void Twizard::buildSpeciesPage() {
+    racepage = makePage("racepage", {"SINGLE PLAYER SELECTED:", "", "Choose Species Below:"});
+    racegroup = makeRadioGroup(racepage, "racegroup", {64, 112, 185, 81},
+                               "Species:", {"Marine", "Alien", "Predator"});
+}
+
+void Twizard::buildLevelPage() {
     levpage = makePage("levpage", {"Choose a LEVEL from the list below"});
     auto* levelFrame = new QGroupBox(levpage);
     setTitleWhenShown(*levelFrame, "Level");
@@ -169,7 +288,9 @@ void Twizard::buildControls() {
     levlist->setSelectionMode(QAbstractItemView::SingleSelection);
     paintColours(levlist, Qt::black, Qt::yellow);
     useConsoleScrollBar(*levlist);
+}
 
+void Twizard::buildDonePage() {
     donepage = makePage("donepage", {"DONE - Check The Statistics"});
     auto* stats = new QGroupBox(donepage);
     setTitleWhenShown(*stats, "Stats:");
@@ -189,54 +310,6 @@ void Twizard::buildControls() {
     makeLabel(donepage, "runCaption", "RUN AVP AND SELECT THIS LEVEL TO PLAY:", {16, 160},
               sansSerif(11), Qt::yellow);
     lev2run = makeLabel(donepage, "lev2run", "THE LEVEL", {16, 176}, timesBold(16), Blue);
-
-    steptext =
-        makeLabel(this, "steptext", "Step 1 Choose Game Type", {8, -2}, timesBold(16), Qt::white);
-
-    minbut = new PictureBox(this);
-    minbut->setObjectName("minbut");
-    minbut->setGeometry(533, 0, 21, 17);
-    quitbut = new PictureBox(this);
-    quitbut->setObjectName("quitbut");
-    quitbut->setGeometry(552, 0, 21, 17);
-    for (PictureBox* hotSpot : {minbut, quitbut})
-        hotSpot->setToolTip("Close Wizard");
-
-    prevun = makeImage(this, "prevun", {258, 270}, ":/pictures/wizard_back_up.bmp");
-    nextun = makeImage(this, "nextun", {355, 270}, ":/pictures/wizard_next_up.bmp");
-    cancelunpressed =
-        makeImage(this, "cancelunpressed", {451, 270}, ":/pictures/wizard_cancel_up.bmp");
-    prevpressed = makeImage(this, "prevpressed", {258, 270}, ":/pictures/wizard_back_pressed.bmp");
-    nextpressed = makeImage(this, "nextpressed", {355, 270}, ":/pictures/wizard_next_pressed.bmp");
-    cancelpressed =
-        makeImage(this, "cancelpressed", {451, 270}, ":/pictures/wizard_cancel_pressed.bmp");
-    // The three buttons the wizard is driven by are pictures; the keyboard reaches them too.
-    for (PictureBox* button : {prevun, nextun, cancelunpressed})
-        button->setKeyboardButton(true);
-    for (PictureBox* pressed : {prevpressed, nextpressed, cancelpressed}) {
-        // Only the up images take the mouse; the pressed ones lie behind the background.
-        pressed->setAttribute(Qt::WA_TransparentForMouseEvents);
-        pressed->lower();
-    }
-
-    connect(nextun, &PictureBox::clicked, this, guarded(this, &Twizard::nextbClick));
-    connect(nextun, &PictureBox::doubleClicked, this, guarded(this, &Twizard::nextbClick));
-    connect(prevun, &PictureBox::clicked, this, guarded(this, &Twizard::backbClick));
-    connect(prevun, &PictureBox::doubleClicked, this, guarded(this, &Twizard::backbClick));
-    connect(cancelunpressed, &PictureBox::clicked, this,
-            guarded(this, &Twizard::cancelunpressedClick));
-    connect(quitbut, &PictureBox::clicked, this, guarded(this, &Twizard::quitbutClick));
-    connect(minbut, &PictureBox::clicked, this, guarded(this, &Twizard::minbutClick));
-    connect(nextun, &PictureBox::mouseDown, this, guarded(this, &Twizard::nextunMouseDown));
-    connect(nextun, &PictureBox::mouseUp, this, guarded(this, &Twizard::nextunMouseUp));
-    connect(prevun, &PictureBox::mouseDown, this, guarded(this, &Twizard::prevunMouseDown));
-    connect(prevun, &PictureBox::mouseUp, this, guarded(this, &Twizard::prevunMouseUp));
-    connect(cancelunpressed, &PictureBox::mouseDown, this,
-            guarded(this, &Twizard::cancelunpressedMouseDown));
-    connect(cancelunpressed, &PictureBox::mouseUp, this,
-            guarded(this, &Twizard::cancelunpressedMouseUp));
-
-    WizardFlow::openingPage(*this);
 }
 
 // Measuring text loads fonts, and a text editor is costly to make: together the larger part

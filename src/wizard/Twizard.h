@@ -105,6 +105,10 @@ protected:
 
 private:
     void buildControls();
+    void buildGameTypePage();
+    void buildSpeciesPage();
+    void buildLevelPage();
+    void buildDonePage();
     QFrame* makePage(const char* name, const QStringList& instruction);
     void makeInstructionMemo(QGroupBox* frame, const QString& text);
     void layOutTexts();
