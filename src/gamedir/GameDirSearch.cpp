@@ -32,7 +32,7 @@ std::string environment(const char* name) {
 // that cannot be read does too, with `problem` saying why.
 std::optional<std::string> registryGameDir(std::string& problem) {
     try {
-        const auto key = platform::openRegistryKey(platform::RegistryRoot::LocalMachine, GameKey);
+        const auto key = platform::openMachineKey(GameKey);
         if (!key)
             return std::nullopt;
         const std::vector<std::string> names = key->valueNames();

@@ -12,8 +12,6 @@
 
 namespace torvex::platform {
 
-enum class RegistryRoot { LocalMachine };
-
 // Value types, numbered as Windows numbers them.
 enum class RegistryType : std::uint32_t {
     None = 0,
@@ -37,11 +35,11 @@ public:
     virtual std::optional<RegistryValue> value(const std::string& name) = 0;
 };
 
-// Opens a key for reading, as a 32-bit program sees it. Null when it is absent or refused.
-std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey);
+// Opens a key of HKEY_LOCAL_MACHINE for reading, as a 32-bit program sees it. Null when it is
+// absent or refused.
+std::unique_ptr<RegistryKey> openMachineKey(const std::string& subKey);
 // The same in the registry of a given Wine prefix (Linux); Windows has only its own.
-std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot root,
-                                               const std::string& subKey);
+std::unique_ptr<RegistryKey> openMachineKeyIn(const std::string& prefix, const std::string& subKey);
 
 // One value of a key of a Wine prefix's registry file.
 struct WineRegistryValue {

@@ -377,7 +377,7 @@ void WineRegistryTest::openReadsThePrefix() {
               "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\"\n\"Version\"=dword:00000001\n");
     reg.close();
 
-    const auto key = openRegistryKey(RegistryRoot::LocalMachine, GameKey);
+    const auto key = openMachineKey(GameKey);
     QVERIFY(key);
     QCOMPARE(key->valueNames(), (std::vector<std::string>{"Path", "Version"}));
     const auto path = key->value("Path");
@@ -385,7 +385,7 @@ void WineRegistryTest::openReadsThePrefix() {
     QCOMPARE(registryText(*path), std::string("C:\\Program Files (x86)\\AvP"));
     QVERIFY(!registryText(*key->value("Version")));
     QVERIFY(!key->value("Missing"));
-    QVERIFY(!openRegistryKey(RegistryRoot::LocalMachine, "Software\\Fox Interactive\\Other"));
+    QVERIFY(!openMachineKey("Software\\Fox Interactive\\Other"));
 }
 
 // The key not opening "for whatever reason": the search shows its message and goes on.
@@ -395,12 +395,11 @@ void WineRegistryTest::openWithoutPrefixOrRegistryFindsNoKey() {
     EnvironmentGuard guardHome("HOME");
     qunsetenv("WINEPREFIX");
     qputenv("HOME", home.path().toLocal8Bit());
-    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
+    QVERIFY(openMachineKey(GameKey) == nullptr);
     // A prefix folder without its registry file.
     QVERIFY(QDir(home.path()).mkpath(".wine/drive_c"));
-    QVERIFY(openRegistryKey(RegistryRoot::LocalMachine, GameKey) == nullptr);
-    QVERIFY(!openRegistryKeyIn(home.filePath("elsewhere").toStdString(), RegistryRoot::LocalMachine,
-                               GameKey));
+    QVERIFY(openMachineKey(GameKey) == nullptr);
+    QVERIFY(!openMachineKeyIn(home.filePath("elsewhere").toStdString(), GameKey));
 }
 
 void WineRegistryTest::openDamagedFileThrows() {
@@ -413,7 +412,7 @@ void WineRegistryTest::openDamagedFileThrows() {
     reg.write(QByteArray(Header) + "\n[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Alie");
     reg.close();
     try {
-        openRegistryKey(RegistryRoot::LocalMachine, GameKey);
+        openMachineKey(GameKey);
         QFAIL("a damaged file opened");
     } catch (const SystemError& error) {
         QVERIFY2(QString(error.what()).contains(prefix.filePath("system.reg") + ", line 4"),

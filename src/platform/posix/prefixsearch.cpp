@@ -262,8 +262,7 @@ bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
                      const std::string& configFile, std::string* problem) {
     if (exists(prefix + "/system.reg")) {
         try {
-            if (const auto key =
-                    openRegistryKeyIn(prefix, RegistryRoot::LocalMachine, registryKey)) {
+            if (const auto key = openMachineKeyIn(prefix, registryKey)) {
                 const std::vector<std::string> names = key->valueNames();
                 if (!names.empty())
                     if (const auto value = key->value(names.front()); value && registryText(*value))

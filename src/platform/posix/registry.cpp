@@ -48,12 +48,12 @@ std::optional<std::vector<WineRegistryValue>> readWineRegistryKey(const std::str
     return scan.finish();
 }
 
-std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot root, const std::string& subKey) {
-    return openRegistryKeyIn(winePrefix(), root, subKey);
+std::unique_ptr<RegistryKey> openMachineKey(const std::string& subKey) {
+    return openMachineKeyIn(winePrefix(), subKey);
 }
 
-std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string& prefix, RegistryRoot,
-                                               const std::string& subKey) {
+std::unique_ptr<RegistryKey> openMachineKeyIn(const std::string& prefix,
+                                              const std::string& subKey) {
     // No prefix, no registry in it, or one we may not read: to a program asking for the key,
     // the key does not open, and the search goes on.
     const std::string fileName = prefix + "/system.reg";

@@ -69,7 +69,7 @@ HKEY openIn(REGSAM view, const std::wstring& subKey) {
 
 } // namespace
 
-std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& subKey) {
+std::unique_ptr<RegistryKey> openMachineKey(const std::string& subKey) {
     const std::wstring name = widen(subKey);
     HKEY key = openIn(KEY_WOW64_32KEY, name);
     if (key == nullptr)
@@ -79,9 +79,8 @@ std::unique_ptr<RegistryKey> openRegistryKey(RegistryRoot, const std::string& su
     return std::make_unique<Win32Key>(key);
 }
 
-std::unique_ptr<RegistryKey> openRegistryKeyIn(const std::string&, RegistryRoot root,
-                                               const std::string& subKey) {
-    return openRegistryKey(root, subKey);
+std::unique_ptr<RegistryKey> openMachineKeyIn(const std::string&, const std::string& subKey) {
+    return openMachineKey(subKey);
 }
 
 } // namespace torvex::platform

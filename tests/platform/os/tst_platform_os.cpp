@@ -429,7 +429,7 @@ TEST_CASE("private folders are the process's own, and stale ones go") {
 TEST_CASE("the registry is read in the 32-bit view") {
     if (std::getenv("TORVEX_TEST_REGISTRY") == nullptr)
         FAIL("run through tests/platform/os/with-wine-prefix.sh, which adds the keys read here");
-    const auto key = openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test");
+    const auto key = openMachineKey("Software\\Torvex Test");
     REQUIRE(key);
     const Names names = key->valueNames();
     REQUIRE(names.size() == 2);
@@ -441,7 +441,7 @@ TEST_CASE("the registry is read in the 32-bit view") {
     const auto path = key->value("");
     REQUIRE(path);
     CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
-    CHECK_FALSE(openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test\\Absent"));
+    CHECK_FALSE(openMachineKey("Software\\Torvex Test\\Absent"));
 }
 
 #ifdef _WIN32
@@ -497,7 +497,7 @@ TEST_CASE("the shared file's text is the code page's where it can be") {
 TEST_CASE("a key missing from the 32-bit view is read in the 64-bit view") {
     if (std::getenv("TORVEX_TEST_REGISTRY") == nullptr)
         FAIL("run through tests/platform/os/with-wine-prefix.sh, which adds the keys read here");
-    const auto key = openRegistryKey(RegistryRoot::LocalMachine, "Software\\Torvex Test 64");
+    const auto key = openMachineKey("Software\\Torvex Test 64");
     REQUIRE(key);
     REQUIRE(key->valueNames() == Names{""});
     const auto path = key->value("");
