@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace torvex {
 
 Tsplash* splash = nullptr;
@@ -20,10 +22,17 @@ constexpr int SwitchTick = 45;
 constexpr const char* SplashPicture = ":/pictures/splash.bmp";
 } // namespace
 
-Tsplash::Tsplash(QSize screenSize, QWidget* parent)
+Tsplash::Services Tsplash::Services::standard() {
+    Services services;
+    // Made after the splash, and reached when the switch comes.
+    services.showMainWindow = [] { mainform->show(); };
+    return services;
+}
+
+Tsplash::Tsplash(Services services, QSize screenSize, QWidget* parent)
     // A splash screen gets no task bar entry of its own; the main window's is the program's.
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_screenSize(screenSize) {
+      m_services(std::move(services)), m_screenSize(screenSize) {
     setWindowTitle("splash");
     resize(486, 326);
 
@@ -72,7 +81,7 @@ void Tsplash::Timer1Timer() {
         // make them anew if it were shown.
         Image1->setPictureFile(SplashPicture);
         destroy();
-        mainform->show();
+        m_services.showMainWindow();
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 class QTimer;
 
 namespace torvex {
@@ -14,8 +16,15 @@ class PictureBox;
 class Tsplash : public QWidget {
     Q_OBJECT
 public:
+    // What the splash asks of the rest of the program.
+    struct Services {
+        std::function<void()> showMainWindow; // at the switch
+        static Services standard();
+    };
+
     // The screen size is that of the primary screen unless a test gives another.
-    explicit Tsplash(QSize screenSize = primaryScreenSize(), QWidget* parent = nullptr);
+    explicit Tsplash(Services services = Services::standard(),
+                     QSize screenSize = primaryScreenSize(), QWidget* parent = nullptr);
 
     static QSize primaryScreenSize();
 
@@ -33,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    Services m_services;
     QSize m_screenSize;
 };
 

@@ -49,6 +49,10 @@ private slots:
     void workWaitsForTheFirstDrawing();
 
 private:
+    Tsplash::Services showingTheForm() {
+        return Tsplash::Services{[this] { m_form->show(); }};
+    }
+
     ShellStubs m_stubs;
     std::unique_ptr<Tmainform> m_form;
 };
@@ -57,11 +61,9 @@ void TestSplash::init() {
     resetGlobals();
     m_stubs = ShellStubs();
     m_form = std::make_unique<Tmainform>(m_stubs.services());
-    mainform = m_form.get();
 }
 
 void TestSplash::cleanup() {
-    mainform = nullptr;
     m_form.reset();
 }
 
@@ -71,7 +73,7 @@ void TestSplash::creation() {
     SplashTicks = 7;
 
     // An odd screen width gives a truncated half.
-    Tsplash splashWindow(QSize(1023, 767));
+    Tsplash splashWindow(showingTheForm(), QSize(1023, 767));
 
     QCOMPARE(splashWindow.geometry(), QRect(511, 383, 5, 2));
     QCOMPARE(SplashTicks, 0);
@@ -103,7 +105,7 @@ void TestSplash::ticks() {
     QFETCH(QRect, geometry);
     QFETCH(bool, switched);
 
-    Tsplash splashWindow(QSize(1023, 768));
+    Tsplash splashWindow(showingTheForm(), QSize(1023, 768));
     splashWindow.run();
     splashWindow.Timer1->stop(); // the test delivers the ticks itself
     QVERIFY(QTest::qWaitForWindowExposed(&splashWindow));
@@ -128,7 +130,7 @@ void TestSplash::ticks() {
 // Closing the program's first window from the system asks the program to quit, hidden or not.
 void TestSplash::closingItEndsTheProgram() {
     test::EndingRecorder endings;
-    Tsplash splashWindow(QSize(1023, 768));
+    Tsplash splashWindow(showingTheForm(), QSize(1023, 768));
     splashWindow.show();
     QVERIFY(splashWindow.close());
     QCOMPARE(endings.quitRequests, 1);
@@ -143,7 +145,7 @@ int runSplashTests(int argc, char** argv) {
 // What the main window needs and the splash does not is made ready once the splash has been
 // drawn, and once only.
 void TestSplash::workWaitsForTheFirstDrawing() {
-    Tsplash splashWindow(QSize(1024, 768));
+    Tsplash splashWindow(showingTheForm(), QSize(1024, 768));
     splashWindow.Timer1->stop();
     splash = &splashWindow;
     int paints = 0;
