@@ -50,9 +50,8 @@ template <typename Keep> std::vector<std::string> listFolder(const std::string& 
         if (keep(data.dwFileAttributes, text))
             names.push_back(std::move(text));
     } while (find.next(data));
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_NO_MORE_FILES)
-        throw SystemError(systemReason(error));
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        throwPathError(fileerrors::CannotReadFolder, folder);
     sortNamesNoCase(names);
     return names;
 }
