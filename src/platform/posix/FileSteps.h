@@ -1,6 +1,6 @@
 #pragma once
 // Steps that the file operations and the folder operations on Linux both take, and the owners
-// of what they open.
+// of the descriptors and folders that they and the rest of the Linux code open.
 
 #include "platform/FaultInjection.h"
 
