@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -33,6 +35,12 @@ namespace {
 // Program paths are Windows-form: the folder and the name joined by a backslash.
 std::string join(const QTemporaryDir& dir, const char* name) {
     return dir.path().toStdString() + "\\" + name;
+}
+
+// The process's open file descriptors, the one that lists them included.
+long openDescriptors() {
+    using std::filesystem::directory_iterator;
+    return long(std::distance(directory_iterator("/proc/self/fd"), directory_iterator()));
 }
 
 QByteArray pattern(int size, char seed) {
@@ -83,6 +91,8 @@ private slots:
     void staleTemporariesGoLockedOnesStay();
     void namesEqualButForCaseAreRefused_data();
     void namesEqualButForCaseAreRefused();
+    void noDescriptorOutlivesAnOperation_data();
+    void noDescriptorOutlivesAnOperation();
 
 private:
     QString m_startDir;
@@ -674,6 +684,55 @@ void FilesTest::namesEqualButForCaseAreRefused() {
     QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
     QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("HANGAR"));
     QCOMPARE(contentOf(dir.filePath("TEMPLE.rif")), QByteArray("two"));
+}
+
+void FilesTest::noDescriptorOutlivesAnOperation_data() {
+    QTest::addColumn<QString>("operation");
+    for (const char* operation : {"copy", "backup copy", "write", "read", "first line", "list"})
+        QTest::newRow(operation) << operation;
+}
+
+// A fault is walked through every step of the operation, as in faultAtEveryStepOfAReplace;
+// whichever step fails, every descriptor and folder it opened is closed again.
+void FilesTest::noDescriptorOutlivesAnOperation() {
+    QFETCH(QString, operation);
+    for (long step = 1;; ++step) {
+        QTemporaryDir dir;
+        put(dir.filePath("hangar.rif"), pattern(70000, 'h'));
+        put(dir.filePath("temple.rif"), "C:\\AvP\r\n");
+        put(dir.filePath(".temple.rif.torvex-Ab12Cd"), "killed"); // a stale temporary file
+        const std::string target = join(dir, "temple.rif");
+        const long before = openDescriptors();
+        bool fired = false;
+        {
+            const ScopedFault fault(step, EIO);
+            try {
+                if (operation == "copy")
+                    copyFile(join(dir, "hangar.rif"), target);
+                else if (operation == "backup copy")
+                    createCopy(join(dir, "hangar.rif"), join(dir, "temple.bak"));
+                else if (operation == "write")
+                    writeFile(target, "D:\\AvP");
+                else if (operation == "read")
+                    readFile(join(dir, "hangar.rif"));
+                else if (operation == "first line")
+                    readFirstLine(target, 300);
+                else
+                    listFiles(dir.path().toStdString(), "*.rif");
+            } catch (const SystemError&) {
+            }
+            fired = FaultInjection::fired();
+        }
+        const long after = openDescriptors();
+        QVERIFY2(after == before,
+                 qPrintable(QString("%1 descriptors open before, %2 after, fault at step %3")
+                                .arg(before)
+                                .arg(after)
+                                .arg(step)));
+        if (!fired)
+            break;
+        QVERIFY2(step < 100, "the operation never finished");
+    }
 }
 
 QTEST_APPLESS_MAIN(FilesTest)

@@ -1,10 +1,12 @@
 #pragma once
-// Steps that the file operations and the folder operations on Linux both take.
+// Steps that the file operations and the folder operations on Linux both take, and the owners
+// of the descriptors and folders that they and the rest of the Linux code open.
 
 #include "platform/FaultInjection.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +21,75 @@ inline bool injected() {
         return true;
     }
     return false;
+}
+
+// A file descriptor, closed when it goes. Closing keeps errno, so a failure's reason survives
+// the clean-up on its way out.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) {
+            const int saved = errno;
+            ::close(m_fd);
+            errno = saved;
+        }
+        m_fd = fd;
+    }
+    // Gives the descriptor to a new owner.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    // Closes and reports the result: on some file systems close() is where a write fails.
+    bool close() { return ::close(release()) == 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// An open folder, closed when it goes; errno is kept as Fd keeps it.
+class Dir {
+public:
+    explicit Dir(DIR* dir) : m_dir(dir) {}
+    // Takes over a descriptor opened on a folder, which it leaves open when that fails.
+    explicit Dir(Fd& folder) : m_dir(::fdopendir(folder.get())) {
+        if (m_dir)
+            folder.release();
+    }
+    ~Dir() {
+        if (m_dir) {
+            const int saved = errno;
+            ::closedir(m_dir);
+            errno = saved;
+        }
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    explicit operator bool() const { return m_dir != nullptr; }
+    int fd() const { return ::dirfd(m_dir); }
+    // The next entry; nullptr at the end, or on a failure that errno then tells.
+    const dirent* next() { return ::readdir(m_dir); }
+
+private:
+    DIR* m_dir;
+};
+
+inline int openPath(const std::string& path, int flags, mode_t mode = 0) {
+    if (injected())
+        return -1;
+    int fd;
+    do
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 // A rename (host paths) that fails with EEXIST rather than replace anything, atomically. Where

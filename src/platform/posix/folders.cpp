@@ -48,20 +48,19 @@ bool running(pid_t pid) {
 }
 
 void removeFolderAt(int parentFd, const char* name) {
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
+    {
+        posix::Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd)
+            return;
+        posix::Dir dir(fd);
+        if (!dir)
+            return;
+        while (const dirent* entry = dir.next()) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName != "." && entryName != "..")
+                ::unlinkat(dir.fd(), entry->d_name, 0); // a sub-folder refuses, and stays
+        }
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName != "." && entryName != "..")
-            ::unlinkat(::dirfd(dir), entry->d_name, 0); // a sub-folder refuses, and stays
-    }
-    ::closedir(dir);
     ::unlinkat(parentFd, name, AT_REMOVEDIR);
 }
 
@@ -99,15 +98,14 @@ std::string makePrivateFolder(const std::string& parent, const std::string& stem
 
 void removeStalePrivateFolders(const std::string& parent) {
     const int saved = errno;
-    DIR* dir = ::opendir(hostPath(parent).c_str());
+    posix::Dir dir(::opendir(hostPath(parent).c_str()));
     if (!dir)
         return;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = dir.next()) {
         const pid_t owner = ownerOf(entry->d_name);
         if (owner > 0 && !running(owner))
-            removeFolderAt(::dirfd(dir), entry->d_name);
+            removeFolderAt(dir.fd(), entry->d_name);
     }
-    ::closedir(dir);
     errno = saved;
 }
 

@@ -2,6 +2,7 @@
 // without regard to case, as Wine finds them.
 #include "platform/paths.h"
 #include "platform/FileNames.h"
+#include "platform/posix/FileSteps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,13 +29,12 @@ std::vector<std::string> findEntries(const std::string& folder, const std::strin
     if (name == "." || name == ".." || exists(base + "/" + name))
         return {name};
     std::vector<std::string> found;
-    if (DIR* dir = ::opendir(base.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
+    if (posix::Dir dir(::opendir(base.c_str())); dir) {
+        while (const dirent* entry = dir.next()) {
             const std::string candidate = entry->d_name;
             if (sameIgnoringCase(candidate, name))
                 found.push_back(candidate);
         }
-        ::closedir(dir);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -170,14 +170,13 @@ std::string windowsDirectory() {
 std::vector<std::string> drives() {
     std::vector<std::string> result;
     const std::string folder = winePrefix() + "/dosdevices";
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
+    if (posix::Dir dir(::opendir(folder.c_str())); dir) {
+        while (const dirent* entry = dir.next()) {
             const std::string name = entry->d_name;
             if (name.size() == 2 && name[1] == ':' &&
                 std::isalpha(static_cast<unsigned char>(name[0])))
                 result.push_back(std::string(1, char(std::tolower(name[0]))) + ":");
         }
-        ::closedir(dir);
     }
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());

@@ -6,6 +6,7 @@
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix/FileSteps.h"
 #include "platform/posix/ReadFile.h"
 #include "platform/registry.h"
 
@@ -56,15 +57,14 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* p
 // Sub-folders of a folder (following symbolic links), sorted by name; none when unreadable.
 std::vector<std::string> subfolders(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
+    posix::Dir dir(::opendir(folder.c_str()));
     if (!dir)
         return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = dir.next()) {
         const std::string name = entry->d_name;
         if (name != "." && name != ".." && isDirectory(folder + "/" + name))
             names.push_back(name);
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -72,16 +72,15 @@ std::vector<std::string> subfolders(const std::string& folder) {
 // Files of a folder whose names end in `suffix`, sorted.
 std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& suffix) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
+    posix::Dir dir(::opendir(folder.c_str()));
     if (!dir)
         return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = dir.next()) {
         const std::string name = entry->d_name;
         if (name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             names.push_back(name);
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -42,27 +42,26 @@ DWORD ownerOf(std::wstring_view name) {
 bool running(DWORD pid) {
     if (pid == ::GetCurrentProcessId())
         return true;
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process)
+    const win32::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process.valid())
         return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
     DWORD code = 0;
-    const bool alive = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return alive;
+    return ::GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE;
 }
 
 void removeWideFolder(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                const std::wstring file = folder + L"\\" + entry.cFileName;
-                ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                ::DeleteFileW(file.c_str());
-            }
-        } while (::FindNextFileW(find, &entry));
-        ::FindClose(find);
+    {
+        WIN32_FIND_DATAW entry;
+        win32::Find find(folder + L"\\*", entry);
+        if (find.valid()) {
+            do {
+                if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                    const std::wstring file = folder + L"\\" + entry.cFileName;
+                    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    ::DeleteFileW(file.c_str());
+                }
+            } while (find.next(entry));
+        }
     }
     ::RemoveDirectoryW(folder.c_str());
 }
@@ -116,15 +115,14 @@ std::string makePrivateFolder(const std::string& parent, const std::string& stem
 void removeStalePrivateFolders(const std::string& parent) {
     const std::wstring folder = hostWide(parent);
     WIN32_FIND_DATAW entry;
-    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
+    win32::Find find(folder + L"\\*", entry);
+    if (!find.valid())
         return;
     do {
         const DWORD owner = ownerOf(entry.cFileName);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != 0 && !running(owner))
             removeWideFolder(folder + L"\\" + entry.cFileName);
-    } while (::FindNextFileW(find, &entry));
-    ::FindClose(find);
+    } while (find.next(entry));
 }
 
 void removeFolder(const std::string& path) {

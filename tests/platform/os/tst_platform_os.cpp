@@ -5,6 +5,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SharedText.h"
@@ -15,6 +16,7 @@
 #include "platform/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -322,6 +324,53 @@ TEST_CASE("stale temporary files are removed, young ones kept") {
 
     REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
     CHECK(folder.entries() == Names{"hangar.rif", "other.tmp", "temple.rif", "tvx3C4D.tmp"});
+}
+
+// A fault is walked through every step of each operation; whichever step fails, every handle
+// it opened is closed again. Listing is left out: Wine closes a folder search's handle itself
+// once the search reaches the end, so one never closed shows nothing here.
+TEST_CASE("no handle outlives an operation, whichever step fails") {
+    // Wine counts no handles (GetProcessHandleCount answers 0), but gives a new handle the
+    // lowest free slot: a handle left open moves the next one opened.
+    const auto handles = [] {
+        const HANDLE probe = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        REQUIRE(probe != nullptr);
+        ::CloseHandle(probe);
+        return probe;
+    };
+    for (const std::string operation : {"copy", "backup copy", "write", "read", "first line"}) {
+        CAPTURE(operation);
+        for (long step = 1;; ++step) {
+            CAPTURE(step);
+            Folder folder;
+            folder.put("hangar.rif", std::string(70000, 'h'));
+            folder.put("temple.rif", "C:\\AvP\r\n");
+            const std::string target = folder.path("temple.rif");
+            const HANDLE before = handles();
+            bool fired = false;
+            {
+                const ScopedFault fault(step, EIO);
+                try {
+                    if (operation == "copy")
+                        copyFile(folder.path("hangar.rif"), target);
+                    else if (operation == "backup copy")
+                        createCopy(folder.path("hangar.rif"), folder.path("temple.bak"));
+                    else if (operation == "write")
+                        writeFile(target, "D:\\AvP");
+                    else if (operation == "read")
+                        readFile(folder.path("hangar.rif"));
+                    else
+                        readFirstLine(target, 300);
+                } catch (const SystemError&) {
+                }
+                fired = FaultInjection::fired();
+            }
+            CHECK(handles() == before);
+            if (!fired)
+                break;
+            REQUIRE(step < 100);
+        }
+    }
 }
 #endif
 

@@ -1,0 +1,25 @@
+#pragma once
+// The copy, delete and folder creation of files.h: the steps each system takes, under the part
+// that both share, which keeps the reason of a failure for lastFileError().
+
+#include <string>
+
+namespace torvex::platform::replace {
+
+// Each system's steps: false on failure, with the system's error code set, or a reason of our
+// own given to keepReason().
+bool copySteps(const std::string& from, const std::string& to, bool replaceTarget);
+bool deleteSteps(const std::string& path);
+bool createDirectorySteps(const std::string& path);
+
+// The system's error code of this thread, cleared before the steps, and put in words after a
+// failure (a general reason when the steps set none).
+void clearSystemError();
+std::string systemErrorReason();
+
+// Keeps a reason of our own for lastFileError(); the caller sets the system's error code too.
+void keepReason(std::string reason);
+// Forgets the reason of the last failure.
+void forgetReason();
+
+} // namespace torvex::platform::replace
