@@ -27,8 +27,11 @@ inline std::wstring hostWide(const std::string& path) {
 }
 
 inline DWORD attributesOf(const std::string& path) {
-    if (path.empty())
+    if (path.empty()) {
+        // As the system answers for a name that leads nowhere, not a stale error.
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
+    }
     return ::GetFileAttributesW(hostWide(path).c_str());
 }
 

@@ -212,6 +212,13 @@ TEST_CASE("reads refuse a folder by name and bound the first line") {
     }
     CHECK_THROWS_AS(readFile(path), SystemError);
     CHECK(readFirstLine(folder.path("absent.cfg"), MaxWindowsPath) == std::nullopt);
+    // An empty name names nothing, whatever error the thread saw before.
+#ifdef _WIN32
+    ::SetLastError(ERROR_ACCESS_DENIED);
+#else
+    errno = EACCES;
+#endif
+    CHECK(readFirstLine("", MaxWindowsPath) == std::nullopt);
     folder.put("long.cfg", std::string(MaxWindowsPath + 1, 'x'));
     CHECK_THROWS_AS(readFirstLine(folder.path("long.cfg"), MaxWindowsPath), SystemError);
 }
