@@ -23,7 +23,8 @@ std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSiz
 }
 
 std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength) {
-    if (reads::nothingNamed(path))
+    // An empty name names nothing; the system would take it for the current folder.
+    if (path.empty() || reads::nothingNamed(path))
         return std::nullopt;
     std::string line;
     bool tooLong = false;

@@ -72,7 +72,8 @@ std::string readFile(const std::string& path, std::uint64_t maxSize = DefaultMax
 std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSize = DefaultMaxRead);
 
 // The file's first line, up to its first CR or LF or the file's end, read no further than
-// that: nullopt when nothing of that name exists, the empty text for an empty file. A first
+// that: nullopt when nothing of that name exists (an empty name included), the empty text
+// for an empty file. A first
 // line longer than maxLength is refused.
 std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength);
 
