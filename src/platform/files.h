@@ -73,8 +73,7 @@ std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSiz
 
 // The file's first line, up to its first CR or LF or the file's end, read no further than
 // that: nullopt when nothing of that name exists (an empty name included), the empty text
-// for an empty file. A first
-// line longer than maxLength is refused.
+// for an empty file. A first line longer than maxLength is refused.
 std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength);
 
 // Replaces the file's content atomically and durably, refusing a read-only file as copyFile
