@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/shellopen.h"
 #include "shell/MainformForWizard.h"
-#include "shell/Startup.h"
 #include "shell/Tmainform.h"
 #include "skin/Tskinform.h"
 #include "widgets/FileListBox.h"
@@ -619,6 +618,18 @@ void TestMainform::help() {
 
 namespace {
 enum class Focus { LevelList, BackupList, PlayModes };
+
+QWidget* controlOf(const Tmainform& form, Focus focus) {
+    switch (focus) {
+    case Focus::LevelList:
+        return form.levlist;
+    case Focus::BackupList:
+        return form.baklist;
+    case Focus::PlayModes:
+        break;
+    }
+    return form.RadioGroup1->button(0);
+}
 } // namespace
 Q_DECLARE_METATYPE(Focus)
 
@@ -679,9 +690,7 @@ void TestMainform::keys() {
     form.move(windowAt);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
-                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
-                                                   : form.RadioGroup1->button(0);
+    QWidget* target = controlOf(form, focus);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
@@ -780,9 +789,7 @@ void TestMainform::keyboardContextMenu() {
     form.move(100, 200);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QWidget* target = focus == Focus::LevelList    ? static_cast<QWidget*>(form.levlist)
-                      : focus == Focus::BackupList ? static_cast<QWidget*>(form.baklist)
-                                                   : form.RadioGroup1->button(0);
+    QWidget* target = controlOf(form, focus);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 

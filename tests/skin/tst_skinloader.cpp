@@ -51,15 +51,6 @@ struct ProgramFolder {
     SkinPlaces places() const { return SkinPlaces(path().toStdString()); }
 };
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return {};
-}
-
 enum Outcome { Loads, Refused, Skipped };
 
 } // namespace

@@ -76,15 +76,6 @@ struct Installed {
     }
 };
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return {};
-}
-
 } // namespace
 
 class SkinRulesTest : public QObject {

@@ -8,12 +8,27 @@
 #include <QStringList>
 #include <QTest>
 
+#include "core/Error.h"
+
+#include <functional>
+#include <string>
+
 namespace torvex::test {
 
 inline void put(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(content), content.size());
+}
+
+// What the action throws, or the empty text when it throws nothing.
+inline std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
 }
 
 inline QByteArray contentOf(const QString& path) {

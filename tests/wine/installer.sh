@@ -68,13 +68,7 @@ size=$(sed -n 's/.*EstimatedSize REG_DWORD 0x\([0-9a-f]*\).*/\1/p' "$work/entry.
 [ -n "$size" ] && [ "$((0x$size))" -gt 1000 ] || fail "the entry gives no size (${size:-none})"
 
 step "starting the installed torvex.exe"
-start_program "$inst"
-wait_for_main
-no_box_with_main 2
-import -window root "$shots/1-main-window.png"
-data="$appdata/Torvex"
-[ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] && [ -f "$data/currentskin.cfg" ] ||
-  fail "the player's skins are not in the user's data folder"
+start_with_user_skins "$inst"
 [ ! -e "$inst/skins/default" ] || fail "the program wrote a skin into the installed folder"
 copy_and_restore
 quit_program

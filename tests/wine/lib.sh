@@ -101,6 +101,19 @@ start_program() {
   (cd "$1" && exec $as_user wine torvex.exe) >>"$work/torvex.log" 2>&1 &
 }
 
+# start_with_user_skins FOLDER: starts torvex.exe from FOLDER; its main window comes with no
+# message, and the shipped skins and the current skin's file are in the user's data folder,
+# `data`.
+start_with_user_skins() {
+  start_program "$1"
+  wait_for_main
+  no_box_with_main 2
+  import -window root "$shots/1-main-window.png"
+  data="$appdata/Torvex"
+  [ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] &&
+    [ -f "$data/currentskin.cfg" ] || fail "the player's skins are not in the user's data folder"
+}
+
 # window_of_size WIDTH HEIGHT: prints the id of a visible window of that size.
 window_of_size() {
   for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do

@@ -44,13 +44,7 @@ chmod go-w "$drive_c/windows"
 $as_user sh -c ': >"$1/x"' sh "$program" 2>/dev/null && fail "the user can write the program folder"
 
 step "starting torvex.exe as the user, the game in the registry"
-start_program "$program"
-wait_for_main
-no_box_with_main 2
-import -window root "$shots/1-main-window.png"
-data="$appdata/Torvex"
-[ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] && [ -f "$data/currentskin.cfg" ] ||
-  fail "the skins are not in the user's data folder"
+start_with_user_skins "$program"
 skin_file="$data/currentskin.cfg"
 choose_skin_by_keyboard hive
 quit_program
