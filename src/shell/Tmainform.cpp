@@ -424,11 +424,7 @@ void Tmainform::buildPlayModeGroup() {
     RadioGroup1->setObjectName("RadioGroup1");
     RadioGroup1->setGeometry(248, 104, 185, 113);
     RadioGroup1->setToolTip("Select species or COOP");
-    paintColours(RadioGroup1, Qt::black, Qt::red);
-    // The item marks keep the system's light circles on the black group.
-    QPalette palette = RadioGroup1->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    RadioGroup1->setPalette(palette);
+    RadioGroup1->setColours(Qt::black, Qt::red);
     QStringList captions;
     for (const std::string& caption : LevelCatalogue::playModeCaptions())
         captions << QString::fromUtf8(caption.c_str());

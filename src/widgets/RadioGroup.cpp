@@ -1,5 +1,7 @@
 #include "RadioGroup.h"
 
+#include "WindowLook.h"
+
 #include <QEvent>
 #include <QRadioButton>
 
@@ -86,6 +88,13 @@ int RadioGroup::missingWidth() const {
     for (const QRadioButton* button : m_buttons)
         widest = std::max(widest, button->sizeHint().width());
     return std::max(0, widest - itemArea().width());
+}
+
+void RadioGroup::setColours(const QColor& face, const QColor& captions) {
+    paintColours(this, face, captions);
+    QPalette light = palette();
+    light.setColor(QPalette::Base, Qt::white);
+    setPalette(light);
 }
 
 QStringList RadioGroup::items() const {

@@ -3,6 +3,7 @@
 // the selected index changes, whether the user picked another item or the program set a new
 // index; choosing the item that is already selected raises nothing.
 
+#include <QColor>
 #include <QGroupBox>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ public:
     void setItemIndex(int index); // -1 selects nothing
 
     QRadioButton* button(int index) const;
+
+    // The group's face and captions in every state; the marks keep the system's light circles,
+    // which show on a dark face.
+    void setColours(const QColor& face, const QColor& captions);
 
     // How much wider the group must be for its widest caption to show whole; 0 where it does.
     int missingWidth() const;

@@ -191,16 +191,6 @@ const HotSpot HotSpots[] = {
     {&Twizard::quitbut, "quitbut", {552, 0, 21, 17}, &Twizard::quitbutClick},
 };
 
-void lightMarks(RadioGroup& group) {
-    paintColours(&group, Qt::black, Qt::yellow);
-    // Light circles for the marks on the black page.
-    QPalette palette = group.palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    group.setPalette(palette);
-    const QSignalBlocker quiet(group);
-    group.setItemIndex(0);
-}
-
 RadioGroup* makeRadioGroup(QWidget* page, const char* name, QRect place, const char* title,
                            const QStringList& items) {
     auto* group = new RadioGroup(page);
@@ -208,7 +198,10 @@ RadioGroup* makeRadioGroup(QWidget* page, const char* name, QRect place, const c
     group->setGeometry(place);
     setTitleWhenShown(*group, title);
     group->setItems(items);
-    lightMarks(*group);
+    group->setColours(Qt::black, Qt::yellow);
+    // The stored selection of a new window: no click event.
+    const QSignalBlocker quiet(group);
+    group->setItemIndex(0);
     return group;
 }
 
