@@ -4,6 +4,7 @@
 #include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
+#include "ShellTestMain.h"
 
 #include "about/Credits.h"
 #include "about/CreditsScroll.h"
@@ -12,7 +13,6 @@
 #include "core/Globals.h"
 #include "core/Links.h"
 #include "shell/Tmainform.h"
-#include "shell/TorvexApplication.h"
 #include "widgets/PictureBox.h"
 
 #include <QFileInfo>
@@ -602,11 +602,6 @@ void TestAbout::pressElsewhereDoesNothing() {
     QVERIFY(m_opened.empty());
 }
 
-int main(int argc, char** argv) {
-    TorvexApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestAbout test;
-    return QTest::qExec(&test, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestAbout)
 
 #include "tst_about.moc"

@@ -3,7 +3,7 @@
 
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
-#include "ShellTests.h"
+#include "ShellTestMain.h"
 #include "WidgetProbes.h"
 
 #include "about/Taboutform.h"
@@ -1228,9 +1228,6 @@ void TestMainform::backupNamesKeepTheirBytes() {
     QCOMPARE(form.baklist->count(), 0);
 }
 
-int runMainformTests(int argc, char** argv) {
-    TestMainform tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestMainform)
 
 #include "tst_mainform.moc"

@@ -2,7 +2,7 @@
 // over untouched (no shell), scheme-less web addresses, and the results the Windows shell
 // would give for what the opener answers.
 
-#include "ShellTests.h"
+#include "ShellTestMain.h"
 
 #include "platform/shellopen.h"
 
@@ -141,9 +141,6 @@ void TestShellOpen::open() {
     QVERIFY(!QFile::exists(dir.filePath("pwned")));
 }
 
-int runShellOpenTests(int argc, char** argv) {
-    TestShellOpen tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestShellOpen)
 
 #include "tst_shellopen.moc"

@@ -1,7 +1,7 @@
 // The splash screen's growth per tick and its one switch to the main window.
 
 #include "ShellStubs.h"
-#include "ShellTests.h"
+#include "ShellTestMain.h"
 
 #include "core/Globals.h"
 #include "shell/Startup.h"
@@ -137,10 +137,7 @@ void TestSplash::closingItEndsTheProgram() {
     QCOMPARE(endings.immediateEnds, 0);
 }
 
-int runSplashTests(int argc, char** argv) {
-    TestSplash tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestSplash)
 
 // What the main window needs and the splash does not is made ready once the splash has been
 // drawn, and once only.

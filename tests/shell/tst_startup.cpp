@@ -3,7 +3,7 @@
 
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
-#include "ShellTests.h"
+#include "ShellTestMain.h"
 #include "TestFiles.h"
 
 #include "about/Taboutform.h"
@@ -490,9 +490,6 @@ void TestStartup::findPrefixOnlyLooks() {
              found.line.c_str());
 }
 
-int runStartupTests(int argc, char** argv) {
-    TestStartup tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestStartup)
 
 #include "tst_startup.moc"

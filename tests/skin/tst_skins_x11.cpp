@@ -2,12 +2,12 @@
 // Preview in the chooser, and again after a restart with that skin made current by OK.
 
 #include "ScriptedMessages.h"
+#include "ShellTestMain.h"
 #include "SkinFixtures.h"
 
 #include "core/Globals.h"
 #include "platform/files.h"
 #include "shell/Tmainform.h"
-#include "shell/TorvexApplication.h"
 #include "skin/SkinLoader.h"
 #include "skin/Tskinform.h"
 
@@ -107,11 +107,6 @@ void TestSkinsX11::previewAndRestartShowTheSkin() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    TorvexApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TestSkinsX11 tests;
-    return QTest::qExec(&tests, argc, argv);
-}
+TORVEX_SHELL_TEST_MAIN(TestSkinsX11)
 
 #include "tst_skins_x11.moc"
