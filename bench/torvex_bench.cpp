@@ -269,8 +269,16 @@ int benchFindPrefix(const std::string& torvex, const std::string& prefix, int ro
     const std::string line =
         "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator]";
     std::vector<Side> sides = {
-        {"torvex", [&] { return run({torvex, "--find-prefix", "--prefix", prefix}); }, {}},
-        {"grep -F", [&] { return run({"grep", "-F", line, prefix + "/system.reg"}); }, {}},
+        {"torvex",
+         [&] {
+             return run({torvex, "--find-prefix", "--prefix", prefix});
+         },
+         {}},
+        {"grep -F",
+         [&] {
+             return run({"grep", "-F", line, prefix + "/system.reg"});
+         },
+         {}},
     };
     if (!runRounds(sides, rounds))
         return 1;

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QTest>
 
-#define TORVEX_SHELL_TEST_MAIN(TestClass)                                                         \
-    int main(int argc, char** argv) {                                                             \
-        torvex::TorvexApplication app(argc, argv);                                                \
-        QApplication::setQuitOnLastWindowClosed(false);                                           \
-        TestClass tests;                                                                          \
-        return QTest::qExec(&tests, argc, argv);                                                  \
+#define TORVEX_SHELL_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char** argv) {                                                              \
+        torvex::TorvexApplication app(argc, argv);                                                 \
+        QApplication::setQuitOnLastWindowClosed(false);                                            \
+        TestClass tests;                                                                           \
+        return QTest::qExec(&tests, argc, argv);                                                   \
     }
