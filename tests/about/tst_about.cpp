@@ -5,6 +5,7 @@
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "ShellTestMain.h"
+#include "WindowReference.h"
 
 #include "about/Credits.h"
 #include "about/CreditsScroll.h"
@@ -378,9 +379,9 @@ void TestAbout::window() {
 void TestAbout::openTicksCloseReopen() {
     ShellStubs stubs;
     Tmainform form(stubs.services());
-    mainform = &form;
+    const test::WindowReference mainRef(mainform, &form);
     Taboutform& box = makeBox();
-    aboutform = &box;
+    const test::WindowReference aboutRef(aboutform, &box);
     form.show();
 
     // Left where a previous opening stopped.
@@ -435,9 +436,6 @@ void TestAbout::openTicksCloseReopen() {
     }
     QCOMPARE(memoTop(box), 224);
     QCOMPARE(box.Memo1->x(), 0);
-
-    aboutform = nullptr;
-    mainform = nullptr;
 }
 
 void TestAbout::timerStoppedOnEveryRoute_data() {

@@ -5,6 +5,7 @@
 #include "ShellStubs.h"
 #include "ShellTestMain.h"
 #include "WidgetProbes.h"
+#include "WindowReference.h"
 
 #include "about/Taboutform.h"
 #include "core/Error.h"
@@ -1036,9 +1037,9 @@ void TestMainform::wizardHidesAndBringsBack() {
     Tmainform& form = makeForm();
     Twizard wizardWindow(Twizard::Services{std::make_unique<MainformForWizard>(form)});
     Tavpdirdlg dialog;
-    mainform = &form;
-    wizard = &wizardWindow;
-    avpdirdlg = &dialog;
+    const test::WindowReference mainRef(mainform, &form);
+    const test::WindowReference wizardRef(wizard, &wizardWindow);
+    const test::WindowReference dialogRef(avpdirdlg, &dialog);
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -1054,10 +1055,6 @@ void TestMainform::wizardHidesAndBringsBack() {
     QVERIFY(form.isVisible());
     QCOMPARE(form.pos(), QPoint(123, 45));
     QCOMPARE(m_stubs.searches, searchesBefore + 1);
-
-    mainform = nullptr;
-    wizard = nullptr;
-    avpdirdlg = nullptr;
 }
 
 void TestMainform::centredOnFirstShowing() {
@@ -1092,9 +1089,9 @@ void TestMainform::dialogsOpenModally() {
     Taboutform about;
     Tskinform skins;
     Tavpdirdlg gameDir;
-    aboutform = &about;
-    skinform = &skins;
-    avpdirdlg = &gameDir;
+    const test::WindowReference aboutRef(aboutform, &about);
+    const test::WindowReference skinRef(skinform, &skins);
+    const test::WindowReference dialogRef(avpdirdlg, &gameDir);
     const std::map<QString, QDialog*> dialogs = {
         {"about", &about}, {"skins", &skins}, {"gamedir", &gameDir}};
     form.show();
@@ -1123,9 +1120,6 @@ void TestMainform::dialogsOpenModally() {
     QVERIFY(form.isVisible());
     if (dialog == "gamedir")
         QCOMPARE(gameDir.olddir->text(), game.path());
-    aboutform = nullptr;
-    skinform = nullptr;
-    avpdirdlg = nullptr;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "ShellStubs.h"
 #include "ShellTestMain.h"
+#include "WindowReference.h"
 
 #include "core/Globals.h"
 #include "shell/Startup.h"
@@ -144,7 +145,7 @@ TORVEX_SHELL_TEST_MAIN(TestSplash)
 void TestSplash::workWaitsForTheFirstDrawing() {
     Tsplash splashWindow(showingTheForm(), QSize(1024, 768));
     splashWindow.Timer1->stop();
-    splash = &splashWindow;
+    const test::WindowReference splashRef(splash, &splashWindow);
     int paints = 0;
     PaintCounter counter(*splashWindow.Image1, paints);
     int runs = 0;
@@ -163,7 +164,6 @@ void TestSplash::workWaitsForTheFirstDrawing() {
     splashWindow.Image1->repaint();
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);
-    splash = nullptr;
 }
 
 #include "tst_splash.moc"

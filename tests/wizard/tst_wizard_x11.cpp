@@ -6,6 +6,7 @@
 #include "ShellStubs.h"
 #include "TestFiles.h"
 #include "WidgetProbes.h"
+#include "WindowReference.h"
 
 #include "core/Globals.h"
 #include "platform/files.h"
@@ -70,8 +71,8 @@ void TestWizardX11::doubleClickOnTheSpeciesPageFinishesWithTheFirstLevel() {
     auto main = std::make_unique<Tmainform>(services);
     auto window =
         std::make_unique<Twizard>(Twizard::Services{std::make_unique<MainformForWizard>(*main)});
-    mainform = main.get();
-    wizard = window.get();
+    const test::WindowReference mainRef(mainform, main.get());
+    const test::WindowReference wizardRef(wizard, window.get());
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     main->Wizard1->trigger();
@@ -111,8 +112,6 @@ void TestWizardX11::doubleClickOnTheSpeciesPageFinishesWithTheFirstLevel() {
     const QObjectList& children = window->children();
     QVERIFY(children.indexOf(window->nextpressed) < children.indexOf(window->Image1));
 
-    wizard = nullptr;
-    mainform = nullptr;
     window.reset();
     main.reset();
     platform::changeDirectory(startDirectory);
