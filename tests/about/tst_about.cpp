@@ -409,10 +409,9 @@ void TestAbout::openTicksCloseReopen() {
     QVERIFY(!box.isVisible());
     QVERIFY(!box.Timer1->isActive());
 
-    // Hidden, the credits stand still. Nothing coming can only be waited for: a bound of a
-    // few ticks.
+    // Hidden, the credits stand still: only a tick moves them, and none can come.
     const int stoppedAt = memoTop(box);
-    QTest::qWait(3 * box.Timer1->interval());
+    QCoreApplication::processEvents();
     QCOMPARE(memoTop(box), stoppedAt);
 
     // Opening again starts from the bottom of the viewport, not where the credits stopped.

@@ -1,6 +1,7 @@
 // The main window: its controls, menus, picture buttons, F1, help, play modes, creation and
 // the ways of ending. Real dialogs, menus and programs are replaced by recording stubs.
 
+#include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "ShellTestMain.h"
@@ -1106,7 +1107,7 @@ void TestMainform::dialogsOpenModally() {
     if (dialog == "skins")
         m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
     QWidget* modal = nullptr;
-    QTimer::singleShot(0, &form, [&] {
+    const test::ModalAction closeIt(&form, [&] {
         modal = QApplication::activeModalWidget();
         if (auto* shown = qobject_cast<QDialog*>(modal))
             shown->done(QDialog::Rejected);

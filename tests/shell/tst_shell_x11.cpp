@@ -2,6 +2,8 @@
 // window, a left drag on the background moves it while a right drag does not, the menu key
 // opens one menu, and the names the task bar and window switchers read are the program's.
 
+#include "EventCounter.h"
+#include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "WidgetProbes.h"
@@ -14,6 +16,7 @@
 #include "shell/Tsplash.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +26,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace torvex;
 using torvex::test::run;
@@ -175,9 +179,13 @@ void TestMainformX11::menuKeyOpensTheMainMenuOnly() {
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->baklist->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), m_form->baklist);
+    const test::EventCounter menuKeyReleases(QEvent::KeyRelease, [](QEvent* event) {
+        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+    });
     xdotool({"key", "--window", QString::number(m_form->winId()), "Menu"});
     QTRY_COMPARE(m_stubs.popups.size(), std::size_t(1));
-    QTest::qWait(200); // room for a second menu, which must not come
+    // A second menu would come from the key's press, which its release follows.
+    QTRY_COMPARE(menuKeyReleases.count(), 1);
     QCOMPARE(m_stubs.popups.size(), std::size_t(1));
     QCOMPARE(m_stubs.popups.front().first, QString("MainPopup"));
     QCOMPARE(m_stubs.popups.front().second, WindowAt + QPoint(320, 50));
@@ -187,6 +195,10 @@ namespace {
 
 QString windowProperty(WId window, const char* name) {
     return run("xprop", {"-id", QString::number(window), name}).trimmed();
+}
+
+bool windowManagerRuns() {
+    return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
 }
 
 // Where the X server has a window, whatever the program thinks.
@@ -228,7 +240,7 @@ void TestMainformX11::namesTheSystemShows() {
     QtMessagePresenter presenter;
     MessagePresenter* scripted = setMessagePresenter(&presenter);
     QString boxName;
-    QTimer::singleShot(0, m_form.get(), [&] {
+    const test::ModalAction readName(m_form.get(), [&] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         QWidget* box = QApplication::activeModalWidget();
         QTRY_VERIFY(windowProperty(box->winId(), "_NET_WM_NAME").contains('"'));
@@ -238,6 +250,7 @@ void TestMainformX11::namesTheSystemShows() {
     });
     showInformation("temple.rif RESTORED!");
     setMessagePresenter(scripted);
+    QVERIFY(readName.finished());
     QCOMPARE(boxName, QString("_NET_WM_NAME(UTF8_STRING) = \"Information\""));
 }
 
@@ -247,8 +260,9 @@ void TestMainformX11::namesTheSystemShows() {
 void TestMainformX11::contextMenuOpensAtThePointer() {
     Tmainform::Services services = m_stubs.services();
     QRect menuOnScreen;
+    std::optional<test::ModalAction> readMenu;
     services.popup = [&](QMenu& menu, const QPoint& place) {
-        QTimer::singleShot(0, &menu, [&] {
+        readMenu.emplace(&menu, [&] {
             QTRY_VERIFY(menu.isVisible());
             QTRY_VERIFY(onScreen(menu.winId()).width() > 0);
             menuOnScreen = onScreen(menu.winId());
@@ -264,7 +278,7 @@ void TestMainformX11::contextMenuOpensAtThePointer() {
                            m_form->baklist->geometry().topLeft() + QPoint(30, 20);
     xdotool(
         {"mousemove", QString::number(pointer.x()), QString::number(pointer.y()), "click", "3"});
-    QTRY_VERIFY(menuOnScreen.isValid());
+    QTRY_VERIFY(readMenu && readMenu->finished());
     QCOMPARE(menuOnScreen.topLeft(), pointer);
 }
 
@@ -281,18 +295,20 @@ void TestMainformX11::boxesAreCentredOverTheMainWindow() {
     QtMessagePresenter presenter;
     MessagePresenter* scripted = setMessagePresenter(&presenter);
     QRect boxOnScreen;
-    QTimer::singleShot(0, m_form.get(), [&] {
+    const test::ModalAction readPlace(m_form.get(), [&] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         QWidget* box = QApplication::activeModalWidget();
         QTRY_VERIFY(onScreen(box->winId()).width() > 0);
-        QTest::qWait(100); // a window manager places a box once, as it maps it
+        // A window manager places a box once, as it takes it on; WM_STATE says it has.
+        if (windowManagerRuns())
+            QTRY_VERIFY(windowProperty(box->winId(), "WM_STATE").contains("window state"));
         boxOnScreen = onScreen(box->winId());
         if (auto* dialog = qobject_cast<QDialog*>(box))
             dialog->done(0);
     });
     showInformation("BACKING UP TEMPLE");
     setMessagePresenter(scripted);
-    QVERIFY(boxOnScreen.isValid());
+    QVERIFY(readPlace.finished());
     const QPoint off = boxOnScreen.center() - window.center();
     QVERIFY2(std::abs(off.x()) <= window.width() / 6 && std::abs(off.y()) <= window.height() / 6,
              qPrintable(QString("box at %1,%2 %3x%4, window at %5,%6 %7x%8")

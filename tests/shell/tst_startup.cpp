@@ -1,6 +1,7 @@
 // Start-up and the end of the program: the six windows, the real quit request, and the
 // application object's report of what a handler throws.
 
+#include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "ShellTestMain.h"
@@ -100,6 +101,7 @@ void TestStartup::errorBoxWhileTheWindowsAreBuilt() {
             QTest::qWait(5000); // a modal box's loop delivers timers, as this does
     };
     bool dialogShown = false;
+    std::optional<test::ModalAction> closeDialog;
     Tmainform::Services services = Tmainform::Services::standard();
     services.skinStep = [](QWidget&) { throw Error("Cannot read the skin broken: no skin.cfg"); };
     int searches = 0;
@@ -110,7 +112,7 @@ void TestStartup::errorBoxWhileTheWindowsAreBuilt() {
         messages.expect(BoxKind::Plain, "Config File Not Found!!");
         services.searchGameDir = [&](gamedir::SearchView& view) {
             ++searches;
-            QTimer::singleShot(0, [&] {
+            closeDialog.emplace(qApp, [&] {
                 QTRY_VERIFY(avpdirdlg->isVisible());
                 dialogShown = true;
                 avpdirdlg->done(QDialog::Rejected);
@@ -128,11 +130,14 @@ void TestStartup::errorBoxWhileTheWindowsAreBuilt() {
     QCOMPARE(SplashTicks, 45);
     QVERIFY(messages.allAnswered());
     QCOMPARE(dialogShown, !gameFound);
+    QCOMPARE(closeDialog && closeDialog->finished(), !gameFound);
     QCOMPARE(searches, 1);
     // The creation steps after the skin's went on.
     QVERIFY(!mainform->mask().isEmpty());
     QCOMPARE(mainform->levlist->count(), 22);
-    QTest::qWait(300);
+    // Only a tick could bring the splash back, and none can come.
+    QVERIFY(!splash->Timer1->isActive());
+    QCoreApplication::processEvents();
     QVERIFY(!splash->isVisible());
     QVERIFY(mainform->isVisible());
     QCOMPARE(SplashTicks, 45);
@@ -270,7 +275,7 @@ void TestStartup::boxShowsTheDetailBeneathItsText() {
     QString text;
     QString detail;
     QString caption;
-    QTimer::singleShot(0, [&] {
+    const test::ModalAction readBox(qApp, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         text = box->text();
@@ -281,6 +286,7 @@ void TestStartup::boxShowsTheDetailBeneathItsText() {
     MessageBox box{BoxKind::Error, "Error", "Couldnt Copy File!!", {BoxButton::Ok}};
     box.detail = "Copying C:\\AvP\\hangar.rif\nfailed: No space left on device.";
     QCOMPARE(presenter.present(box), BoxButton::Ok);
+    QVERIFY(readBox.finished());
     QCOMPARE(text, QString("Couldnt Copy File!!"));
     QCOMPARE(detail, QString("Copying C:\\AvP\\hangar.rif\nfailed: No space left on device."));
     QCOMPARE(caption, QString("Error"));

@@ -1,8 +1,8 @@
 #pragma once
 // Acts on a modal window from inside its nested event loop: made just before the call that
 // opens the window, the action runs once that loop runs. A failed check inside the action
-// returns from it early; the window is then closed, so the run never hangs, and finished()
-// stays false, so the test checks it after the opening call returned (QTRY_VERIFY).
+// returns from it early; the window (a dialog, a box or a menu) is then closed, so the run never
+// hangs, and finished() stays false, so the test checks it after the opening call returned.
 
 #include <QApplication>
 #include <QDialog>
@@ -24,6 +24,8 @@ public:
             *finished = !QTest::currentTestFailed();
             if (*finished)
                 return;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->done(QDialog::Rejected);
         });

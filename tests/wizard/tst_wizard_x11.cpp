@@ -2,6 +2,7 @@
 // page: the first press moves to the level page, the second finishes at once with the first
 // level of the list, copied through real files.
 
+#include "EventCounter.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "TestFiles.h"
@@ -94,11 +95,12 @@ void TestWizardX11::doubleClickOnTheSpeciesPageFinishesWithTheFirstLevel() {
 
     messages.expect(BoxKind::Plain, "BACKING UP DERELICT");
     messages.expect(BoxKind::Plain, "DONE!");
+    const test::EventCounter releases(QEvent::MouseButtonRelease);
     QCOMPARE(run("xdotool", {"click", "--repeat", "2", "--delay", "60", "1"}), QString());
     QTRY_COMPARE(window->state().WizardStep, 4);
     QTRY_VERIFY(messages.allAnswered());
-    // Let any further press arrive before counting.
-    QTest::qWait(QApplication::doubleClickInterval());
+    // Both clicks have arrived before the copies are counted.
+    QTRY_COMPARE(releases.count(), 2);
 
     QCOMPARE(copies, 1);
     QCOMPARE(main->RadioGroup1->itemIndex(), 1);
