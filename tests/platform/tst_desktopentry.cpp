@@ -108,7 +108,8 @@ void DesktopEntryTest::onlyTheMainGroupChanges() {
 void DesktopEntryTest::installThenRemove() {
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
-    const QString copy = m_dir.path() + "/Torvex games/torvex-1.0.0";
+    // Unpacked where a folder's name holds what program paths take for a separator.
+    const QString copy = m_dir.path() + "/Torvex games/a\\b/torvex-1.0.0";
     writeText(copy + "/bin/torvex", "program");
     writeText(copy + "/share/applications/torvex.desktop", Shipped);
     writeText(copy + "/share/icons/hicolor/48x48/apps/torvex.png", "icon 48");

@@ -3,8 +3,13 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace torvex::platform {
@@ -13,7 +18,8 @@ namespace {
 
 constexpr const char* EntryName = "torvex.desktop";
 constexpr const char* IconName = "torvex.png";
-constexpr std::uint64_t MaxEntrySize = 64 * 1024;
+// Menu entries and icons are small: the largest icon is some 30 KB.
+constexpr std::uintmax_t MaxFileSize = 1024 * 1024;
 
 std::string parentOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -45,14 +51,38 @@ void makeFolders(const std::string& folder) {
         throw SystemError("cannot create the folder " + folder + ": " + lastFileError());
 }
 
+// The copy's own files are read by host path: the folder a player unpacked it in may have any
+// name, a backslash included, which the file functions' program paths would take for a
+// separator.
+bool hostFileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string readHostFile(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        throw SystemError("cannot read " + path + ": " + error.message());
+    if (size > MaxFileSize)
+        throw SystemError(path + " is larger than a menu entry or an icon can be");
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw SystemError("cannot read " + path);
+    return text;
+}
+
 // The sizes of the icon theme's folders that hold the program's icon under `hicolor`.
 std::vector<std::string> iconSizes(const std::string& hicolor) {
     std::vector<std::string> sizes;
-    if (!directoryExists(hicolor))
-        return sizes;
-    for (const std::string& size : listDirectories(hicolor))
-        if (fileExists(hicolor + "/" + size + "/apps/" + IconName))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(hicolor, error)) {
+        const std::string size = entry.path().filename().string();
+        if (hostFileExists(hicolor + "/" + size + "/apps/" + IconName))
             sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end());
     return sizes;
 }
 
@@ -63,10 +93,10 @@ std::vector<std::string> installDesktopEntry(const std::string& executable) {
         throw SystemError("cannot tell where this program is: /proc/self/exe cannot be read");
     const std::string prefix = parentOf(parentOf(executable));
     const std::string shipped = prefix + "/share/applications/" + EntryName;
-    if (!fileExists(shipped))
+    if (!hostFileExists(shipped))
         throw SystemError("this copy of Torvex has no menu entry to install: " + shipped +
                           " is missing (it is there in the portable folder and once installed)");
-    const std::string entry = desktopEntryFor(readFile(shipped, MaxEntrySize), executable);
+    const std::string entry = desktopEntryFor(readHostFile(shipped), executable);
 
     const std::string data = dataHome();
     std::vector<std::string> done;
@@ -75,10 +105,8 @@ std::vector<std::string> installDesktopEntry(const std::string& executable) {
     for (const std::string& size : sizes) {
         const std::string folder = data + "/icons/hicolor/" + size + "/apps";
         makeFolders(folder);
-        const std::string from = sourceIcons + "/" + size + "/apps/" + IconName;
-        if (!copyFile(from, folder + "/" + IconName))
-            throw SystemError("cannot write the icon " + folder + "/" + IconName + ": " +
-                              lastFileError());
+        writeFile(folder + "/" + IconName,
+                  readHostFile(sourceIcons + "/" + size + "/apps/" + IconName));
     }
     if (!sizes.empty())
         done.push_back("wrote the icon in " + std::to_string(sizes.size()) + " sizes to " + data +
@@ -95,11 +123,11 @@ std::vector<std::string> removeDesktopEntry() {
     const std::string data = dataHome();
     const std::string target = data + "/applications/" + EntryName;
     std::vector<std::string> done;
-    if (!fileExists(target)) {
+    if (!hostFileExists(target)) {
         done.push_back("no menu entry to remove: " + target + " does not exist");
         return done;
     }
-    if (readFile(target, MaxEntrySize).find(DesktopEntryMark) == std::string::npos)
+    if (readHostFile(target).find(DesktopEntryMark) == std::string::npos)
         throw SystemError(target + " was not written by torvex --install-desktop-entry; "
                                    "it is left as it is");
     // The entry first: a menu never shows it without its icon.
