@@ -14,7 +14,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/portable/qt.conf DESTINATION ${TORVEX_BI
 
 # The X11 platform with its OpenGL integrations, and compose-key input. Not Wayland: the main
 # window's shape needs X, which every Wayland desktop offers through XWayland. No image format
-# plugins: the program reads only BMP and PNG, which Qt Gui reads itself. No platform theme:
+# plugins: the program reads only BMP, which Qt Gui reads itself. No platform theme:
 # the windows draw their own skin, and the GTK theme would bring GTK.
 # Found by path: Qt imports the X11 plugin's target only where the xkbcommon headers are there.
 set(torvex_plugins "")
