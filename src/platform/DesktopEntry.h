@@ -14,8 +14,8 @@ inline constexpr const char* DesktopEntryMark =
 
 // The entry for the program at `executable` (an absolute host path), made from the entry the
 // program ships (`shipped`, the text of share/applications/torvex.desktop): its Exec and
-// TryExec name that file, quoted and escaped as the Desktop Entry Specification has it, and it
-// carries DesktopEntryMark.
+// TryExec name that file, quoted and escaped as freedesktop.org's desktop entry format has
+// it, and it carries DesktopEntryMark.
 std::string desktopEntryFor(const std::string& shipped, const std::string& executable);
 
 // Writes the entry of the program at `executable` (an absolute host path; the running program's

@@ -52,8 +52,8 @@ private:
     QString dataHome() const { return m_dir.path() + "/data"; }
 };
 
-// Expected lines as the Desktop Entry Specification spells them: inside the quotes ", `, $ and
-// \ take a backslash, % is doubled, and then the string escapes double every backslash.
+// Expected lines as freedesktop.org's desktop entry format spells them: inside the quotes ", `, $
+// and \ take a backslash, % is doubled, and then the string escapes double every backslash.
 void DesktopEntryTest::execNamesThisCopy_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("exec");
