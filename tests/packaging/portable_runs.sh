@@ -5,11 +5,11 @@
 # holds only the base system's libraries (cmake/portable/base-libraries.txt, with what they
 # load themselves and the system's OpenGL driver). There every binary and plugin of the folder
 # must resolve its libraries inside the folder or to the base system; --version must answer;
-# the main window must come up under the X server of with-xvfb with no message; F1 must open
-# the folder's help file; a copy must land in the Proton prefix of a Steam library in a
-# player's home; the player's files must go to the XDG folders and nothing into the folder;
-# and --install-desktop-entry and --remove-desktop-entry must write and take away a valid menu
-# entry that starts this copy, and nothing else.
+# the main window must come up under the X server of with-xvfb with no message, also where the
+# session asks Qt for Wayland; F1 must open the folder's help file; a copy must land in the
+# Proton prefix of a Steam library in a player's home; the player's files must go to the XDG
+# folders and nothing into the folder; and --install-desktop-entry and --remove-desktop-entry
+# must write and take away a valid menu entry that starts this copy, and nothing else.
 # Needs root (unshare -m and mount). Usage: portable_runs.sh OUTPUT_DIR SOURCE_DIR
 set -eu
 build=$1
@@ -160,9 +160,11 @@ said=$(player "$folder/torvex" --remove-desktop-entry) ||
 left=$(cd "$home" && find . -type f | sort | comm -13 "$work/home.before" -)
 [ -z "$left" ] || fail "--remove-desktop-entry left: $left"
 
-# Started as from that menu entry: the main window through X, with no message.
+# Started as from that menu entry on a Wayland desktop whose session asks Qt for Wayland (the
+# folder has no Wayland plugin): the main window through XWayland's X, with no message.
 env -u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QT_PLUGIN_PATH -u LD_LIBRARY_PATH \
   HOME="$home" PATH="$work/bin:$PATH" \
+  QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland \
   unshare -m sh -c "$hide" sh "$lib" "$work/hostlib" "$work/baselib" "$folder/bin/torvex" \
   >"$work/torvex.log" 2>&1 &
 app=$!
