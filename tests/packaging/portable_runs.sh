@@ -64,8 +64,8 @@ for vendor in libGLX_mesa.so.0 libEGL_mesa.so.0; do
 done
 for library in $(cat "$work/base.names"); do
   ldd "$lib/$library" 2>/dev/null | sed -n 's/^\t[^ ]* => \([^ ]*\) .*/\1/p' | xargs -r -n1 basename
-done >>"$work/base.names"
-sort -u -o "$work/base.names" "$work/base.names"
+done >"$work/base.loads"
+sort -u -o "$work/base.names" "$work/base.names" "$work/base.loads"
 grep -q '^libQt6' "$work/base.names" && fail "the base system would hold Qt: $(grep '^libQt6' "$work/base.names")"
 # The namespace's library folder: links into a private view of the real one, which nothing in
 # the namespace searches.
