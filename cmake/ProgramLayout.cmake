@@ -6,7 +6,9 @@
 #                       preset build/windows/torvex (its CMAKE_RUNTIME_OUTPUT_DIRECTORY);
 #   installed, Windows  everything in the program folder itself (the install prefix, which the
 #                       zip and the installer take whole);
-#   installed, Linux    the executable in bin/, the shipped files in share/torvex/.
+#   installed, Linux    the executable in bin/, the shipped files in share/torvex/; the
+#                       portable Linux folder is this layout with lib/ and plugins/ beside
+#                       (cmake/PackagingPortable.cmake).
 #
 # Shipped files (help, skins, currentskin.cfg: resources/CMakeLists.txt) and the Windows
 # libraries (cmake/WindowsDeploy.cmake) are copied to TORVEX_PROGRAM_DIR when built and

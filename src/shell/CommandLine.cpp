@@ -25,6 +25,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOption(version);
     parser.addOption(prefix);
     parser.addOption(findPrefix);
+#ifndef Q_OS_WIN
+    // For a copy no package installed (the portable folder): the menu entry names this copy.
+    const QCommandLineOption installEntry(
+        "install-desktop-entry",
+        "Add Torvex to the desktop's menu for this user: write a menu entry that starts this "
+        "copy of Torvex, and its icon, into ~/.local/share, then exit.");
+    const QCommandLineOption removeEntry(
+        "remove-desktop-entry",
+        "Remove the menu entry and icon that --install-desktop-entry wrote, then exit.");
+    parser.addOption(installEntry);
+    parser.addOption(removeEntry);
+#endif
     // Qt's own options, which QApplication takes from the same command line.
     for (const char* name :
          {"platform", "platformpluginpath", "platformtheme", "plugin", "display", "qwindowgeometry",
@@ -60,6 +72,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else if (parser.isSet(version)) {
         result.action = CommandLine::Action::Version;
         result.output = "Torvex " + QCoreApplication::applicationVersion() + "\n";
+#ifndef Q_OS_WIN
+    } else if (parser.isSet(installEntry) && parser.isSet(removeEntry)) {
+        result.action = CommandLine::Action::Error;
+        result.output = "torvex: --install-desktop-entry and --remove-desktop-entry exclude "
+                        "each other\n";
+    } else if (parser.isSet(installEntry)) {
+        result.action = CommandLine::Action::InstallDesktopEntry;
+    } else if (parser.isSet(removeEntry)) {
+        result.action = CommandLine::Action::RemoveDesktopEntry;
+#endif
     } else {
         if (parser.isSet(findPrefix))
             result.action = CommandLine::Action::FindPrefix;

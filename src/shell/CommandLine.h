@@ -1,6 +1,7 @@
 #pragma once
 // The command line: --help and --version answer without a display, --prefix names the Wine
-// prefix. Qt's own window-system options (-platform, -display...) are let through to Qt.
+// prefix, and on Linux a copy that no package installed adds its own menu entry. Qt's own
+// window-system options (-platform, -display...) are let through to Qt.
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,15 @@
 namespace torvex {
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, FindPrefix, Error };
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        FindPrefix,
+        InstallDesktopEntry,
+        RemoveDesktopEntry,
+        Error
+    };
     Action action = Action::Run;
     QString prefix; // --prefix PATH, as given
     QString output; // what Help, Version and Error print

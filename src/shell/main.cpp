@@ -9,6 +9,8 @@
 
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
+#include "platform/DesktopEntry.h"
+#include "platform/SystemError.h"
 #include "platform/paths.h"
 
 #include <QFileInfo>
@@ -18,6 +20,31 @@
 #include <QPixmap>
 
 #include <cstdio>
+
+namespace {
+
+// --install-desktop-entry and --remove-desktop-entry: what was done on standard output, why
+// not on standard error with status 1.
+int changeDesktopEntry([[maybe_unused]] torvex::CommandLine::Action action) {
+#ifdef Q_OS_WIN
+    return 2; // the command line offers neither on Windows
+#else
+    try {
+        const std::vector<std::string> done =
+            action == torvex::CommandLine::Action::InstallDesktopEntry
+                ? torvex::platform::installDesktopEntry(torvex::platform::executablePath())
+                : torvex::platform::removeDesktopEntry();
+        for (const std::string& line : done)
+            std::printf("%s\n", line.c_str());
+        return 0;
+    } catch (const torvex::Error& error) {
+        std::fprintf(stderr, "torvex: %s\n", error.what());
+        return 1;
+    }
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Answered before the application object exists, which needs a display.
@@ -39,6 +66,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", found.line.c_str());
         return found.holdsGame ? 0 : 1;
     }
+    case torvex::CommandLine::Action::InstallDesktopEntry:
+    case torvex::CommandLine::Action::RemoveDesktopEntry:
+        return changeDesktopEntry(commandLine.action);
     case torvex::CommandLine::Action::Run:
         break;
     }

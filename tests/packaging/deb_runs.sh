@@ -40,6 +40,12 @@ case "$(dpkg-deb -f "$deb" Depends)" in
   *asan* | *ubsan*) fail "the package was built with the sanitizers" ;;
 esac
 dpkg-deb -f "$deb" Recommends | grep -q xchm || fail "Recommends lacks xchm"
+# The long description, as apt show prints it: the text's own lines, with no list separators.
+dpkg-deb -f "$deb" Description | sed 1d >"$work/description"
+! grep -q '^ *;' "$work/description" || fail "the description: $(cat "$work/description")"
+[ "$(wc -l <"$work/description")" -eq 4 ] && grep -q '^ Torvex copies the level' "$work/description" &&
+  grep -q '^ game in its Wine or Proton prefix\.$' "$work/description" ||
+  fail "the description: $(cat "$work/description")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins xdg-utils; do
   echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"

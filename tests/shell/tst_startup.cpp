@@ -336,6 +336,19 @@ void TestStartup::commandLine_data() {
     QTest::newRow("--find-prefix")
         << QStringList{"torvex", "--find-prefix", "--prefix", "/p"} << int(A::FindPrefix) << "/p"
         << "";
+    QTest::newRow("--install-desktop-entry")
+        << QStringList{"torvex", "--install-desktop-entry"} << int(A::InstallDesktopEntry) << ""
+        << "";
+    QTest::newRow("--remove-desktop-entry")
+        << QStringList{"torvex", "--remove-desktop-entry"} << int(A::RemoveDesktopEntry) << ""
+        << "";
+    QTest::newRow("both desktop entry options")
+        << QStringList{"torvex", "--install-desktop-entry", "--remove-desktop-entry"}
+        << int(A::Error) << ""
+        << "exclude each other";
+    QTest::newRow("-h names the desktop entry options")
+        << QStringList{"torvex", "-h"} << int(A::Help) << ""
+        << "--install-desktop-entry";
     QTest::newRow("Qt's own options pass")
         << QStringList{"torvex", "-platform", "xcb", "-reverse"} << int(A::Run) << ""
         << "";
