@@ -470,9 +470,8 @@ void TestWidgets::pictureButtonKeys() {
     box->resize(40, 30);
     box->setKeyboardButton(button);
     QStringList seen;
-    connect(box, &PictureBox::mouseDown, box, [&](Qt::MouseButton b) {
-        seen << (b == Qt::LeftButton ? "down L" : "down R");
-    });
+    connect(box, &PictureBox::mouseDown, box,
+            [&](Qt::MouseButton b) { seen << (b == Qt::LeftButton ? "down L" : "down R"); });
     connect(box, &PictureBox::mouseUp, box,
             [&](Qt::MouseButton b) { seen << (b == Qt::LeftButton ? "up L" : "up R"); });
     connect(box, &PictureBox::clicked, box, [&] { seen << "click"; });
