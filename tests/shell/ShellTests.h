@@ -6,3 +6,4 @@ int runSplashTests(int argc, char** argv);
 int runMainformTests(int argc, char** argv);
 int runStartupTests(int argc, char** argv);
 int runShellOpenTests(int argc, char** argv);
+int runAccessibilityTests(int argc, char** argv);
