@@ -13,10 +13,12 @@ packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb
 # menus appear, the pictures' checks, the Windows cross-compiler, Wine with the fonts a Wine
 # user has (Debian's Wine recommends them), the checks of the package (lintian) and its desktop
 # files, what building Qt for Windows from Debian's source takes, clang with its libFuzzer and
-# sanitizer runtimes for the fuzz harnesses, and NSIS for the Windows installer.
+# sanitizer runtimes for the fuzz harnesses, NSIS for the Windows installer, and the
+# accessibility bus with Debian's Python bindings, to read the windows as a screen reader does.
 test_packages="xvfb xauth xdotool x11-utils openbox imagemagick fonts-dejavu-core librsvg2-bin
   g++-mingw-w64-x86-64 doctest-dev wine64 wine fonts-wine e2fsprogs dpkg-dev desktop-file-utils
-  appstream man-db lintian perl xz-utils clang libclang-rt-dev nsis"
+  appstream man-db lintian perl xz-utils clang libclang-rt-dev nsis at-spi2-core dbus
+  python3-pyatspi"
 
 case "${1:-}" in
   --test) packages="$packages $test_packages" ;;

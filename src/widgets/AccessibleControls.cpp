@@ -10,6 +10,19 @@ namespace torvex {
 
 namespace {
 
+// A reader's action runs once the reader has its answer, as a push button's does: the action
+// may open a modal box, whose loop would keep the answer back until the box closed. By then
+// the control may have gone from the screen, and then nothing is done.
+template <typename Action> void later(QWidget* control, Action action) {
+    QMetaObject::invokeMethod(
+        control,
+        [control, action] {
+            if (control->isEnabled() && control->isVisible())
+                action();
+        },
+        Qt::QueuedConnection);
+}
+
 // A picture is a graphic, unless it is a button; a button offers the press a click gives.
 class PictureBoxAccessible : public QAccessibleWidget {
 public:
@@ -28,8 +41,7 @@ public:
 
     void doAction(const QString& actionName) override {
         if (actionName == pressAction() && box()->isKeyboardButton()) {
-            if (box()->isEnabled() && box()->isVisible())
-                box()->press();
+            later(box(), [box = box()] { box->press(); });
             return;
         }
         QAccessibleWidget::doAction(actionName);
@@ -63,8 +75,7 @@ public:
 
     void doAction(const QString& actionName) override {
         if (actionName == pressAction()) {
-            if (link()->isEnabled() && link()->isVisible())
-                emit link()->activated();
+            later(link(), [link = link()] { emit link->activated(); });
             return;
         }
         QAccessibleWidget::doAction(actionName);

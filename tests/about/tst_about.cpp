@@ -681,10 +681,10 @@ void TestAbout::withoutAMouse() {
     }
 
     if (opened.isEmpty()) {
+        QTRY_VERIFY(!box.isVisible());
         QVERIFY(m_opened.empty());
-        QVERIFY(!box.isVisible());
     } else {
-        QCOMPARE(m_opened, std::vector<std::string>{opened.toStdString()});
+        QTRY_COMPARE(m_opened, std::vector<std::string>{opened.toStdString()});
         QVERIFY(box.isVisible());
     }
 }

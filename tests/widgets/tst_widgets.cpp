@@ -510,11 +510,14 @@ void TestWidgets::pictureButtonForAssistiveTools() {
     QAccessibleActionInterface* actions = actionsOf(button);
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // Pressed once the reader has its answer, not inside its call.
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(seen, (QStringList{"down", "click", "up"}));
-    // A button that cannot be seen cannot be pressed either.
+    QVERIFY(seen.isEmpty());
+    QTRY_COMPARE(seen, (QStringList{"down", "click", "up"}));
+    // A button that has gone from the screen by then is not pressed.
+    actions->doAction(QAccessibleActionInterface::pressAction());
     button->hide();
-    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     QCOMPARE(seen.size(), 3);
 
     QAccessibleInterface* graphic = QAccessible::queryAccessibleInterface(picture);
@@ -587,7 +590,7 @@ void TestWidgets::linkLabelForAssistiveTools() {
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(seen, 1);
+    QTRY_COMPARE(seen, 1);
 
     // The focus shows around the words.
     auto* other = new LinkLabel("Other", &window);
