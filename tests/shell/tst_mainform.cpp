@@ -508,8 +508,11 @@ void TestMainform::pictureButtonsByKeyboard() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto* target = form.findChild<PictureBox*>(button);
     QVERIFY(target);
+    const QImage unfocused = target->grab().toImage();
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);
+    // The focus shows on the picture.
+    QVERIFY(target->grab().toImage() != unfocused);
 
     QTest::keyClick(form.windowHandle(), Qt::Key(key));
 
