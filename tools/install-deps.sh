@@ -16,11 +16,13 @@ packages="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libxcb
 # files, what building Qt for Windows from Debian's source takes, clang with its libFuzzer and
 # sanitizer runtimes for the fuzz harnesses, NSIS for the Windows installer, clang-format for the
 # format check, ccache, which the build uses when it is there (a second work tree, a rebuild),
-# and mount for the portable folder's test, which hides the system's libraries in a mount
-# namespace.
+# mount for the portable folder's test, which hides the system's libraries in a mount
+# namespace, and the accessibility bus with Debian's Python bindings, to read the windows as a
+# screen reader does.
 test_packages="xvfb xauth xdotool x11-utils openbox imagemagick fonts-dejavu-core librsvg2-bin
   g++-mingw-w64-x86-64 doctest-dev wine64 wine fonts-wine e2fsprogs dpkg-dev desktop-file-utils
-  appstream man-db lintian perl xz-utils clang libclang-rt-dev nsis clang-format ccache mount"
+  appstream man-db lintian perl xz-utils clang libclang-rt-dev nsis clang-format ccache mount
+  at-spi2-core dbus python3-pyatspi"
 
 case "${1:-}" in
   --test) packages="$packages $test_packages" ;;

@@ -9,6 +9,7 @@
 #include "core/Links.h"
 #include "core/Messages.h"
 #include "platform/shellopen.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/PictureBox.h"
 #include "widgets/WindowLook.h"
 
@@ -16,7 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,8 +31,9 @@ namespace {
 constexpr int ClientWidth = 471;
 constexpr int ClientHeight = 532;
 
-QLabel* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint place) {
-    auto* label = new QLabel(text, box);
+template <typename Label = QLabel>
+Label* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint place) {
+    auto* label = new Label(text, box);
     label->setObjectName(name);
     label->move(place);
     // As wide as the group allows: a long line is cut off by the group's edge, as designed.
@@ -91,12 +93,11 @@ Taboutform::Taboutform(Services services, QWidget* parent)
     setTitleWhenShown(*GroupBox3, "Links:");
     GroupBox3->setObjectName("GroupBox3");
     GroupBox3->setGeometry(16, 360, 140, 105);
-    Label4 = makeLabel(GroupBox3, "Label4", "Morvane Homepage", {24, 24});
-    Label5 = makeLabel(GroupBox3, "Label5", "Support/Bug Reports", {24, 48});
+    Label4 = makeLabel<LinkLabel>(GroupBox3, "Label4", "Morvane Homepage", {24, 24});
+    Label5 = makeLabel<LinkLabel>(GroupBox3, "Label5", "Support/Bug Reports", {24, 48});
     for (QLabel* link : {Label4, Label5}) {
         paintColours(link, Qt::black, Qt::blue, Fill::Transparent);
         link->setCursor(Qt::UpArrowCursor);
-        link->installEventFilter(this);
     }
 
     Panel1 = new QFrame(this);
@@ -128,6 +129,13 @@ Taboutform::Taboutform(Services services, QWidget* parent)
 
     connect(Timer1, &QTimer::timeout, this, guarded(this, &Taboutform::Timer1Timer));
     connect(Shape1, &PictureBox::mouseDown, this, guarded(this, &Taboutform::Shape1MouseDown));
+    connect(Label4, &LinkLabel::activated, this, guarded(this, &Taboutform::Label4Click));
+    connect(Label5, &LinkLabel::activated, this, guarded(this, &Taboutform::Label5Click));
+    // The close mark drawn under the hot spot is a button for the keyboard and screen readers
+    // as well, after the two links.
+    Shape1->setAccessibleName("Close");
+    Shape1->setKeyboardButton(true);
+    QWidget::setTabOrder(Label5, Shape1);
 }
 
 void Taboutform::FormShow() {
@@ -156,28 +164,6 @@ void Taboutform::Label5Click() {
 
 void Taboutform::Shape1MouseDown(Qt::MouseButton) {
     close();
-}
-
-bool Taboutform::eventFilter(QObject* watched, QEvent* event) {
-    auto* link = qobject_cast<QLabel*>(watched);
-    if (link != Label4 && link != Label5)
-        return QDialog::eventFilter(watched, event);
-    // A click: a left press on the link and the release over the same link.
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_pressedLink = link;
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* release = static_cast<QMouseEvent*>(event);
-        if (release->button() == Qt::LeftButton) {
-            const bool clicked =
-                m_pressedLink == link && link->rect().contains(release->position().toPoint());
-            m_pressedLink = nullptr;
-            if (clicked)
-                guarded(this,
-                        link == Label4 ? &Taboutform::Label4Click : &Taboutform::Label5Click)();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Taboutform::showEvent(QShowEvent* event) {

@@ -13,6 +13,7 @@ class QTimer;
 
 namespace torvex {
 
+class LinkLabel;
 class PictureBox;
 
 class Taboutform : public QDialog {
@@ -34,8 +35,8 @@ public:
     QLabel* Label2;       // lines of code
     QLabel* Label3;       // build
     QGroupBox* GroupBox3; // "Links:"
-    QLabel* Label4;       // the home page link
-    QLabel* Label5;       // the support mail link
+    LinkLabel* Label4;    // the home page link
+    LinkLabel* Label5;    // the support mail link
     QFrame* Panel1;       // the window the credits scroll in
     QLabel* Memo1;        // the credits
     QTimer* Timer1;       // the credits' scroll
@@ -48,13 +49,11 @@ public:
     void Shape1MouseDown(Qt::MouseButton button);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     Services m_services;
-    QLabel* m_pressedLink = nullptr;
 };
 
 extern Taboutform* aboutform;

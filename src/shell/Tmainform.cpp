@@ -404,12 +404,13 @@ void Tmainform::buildControls() {
         m_startFolderError = std::current_exception();
     }
 
-    // F1 is heard in the lists and on the window itself, not in the play-mode group.
+    // The lists hear F1 before their own key handling; every other control lets it through
+    // to the window.
     for (QWidget* watched : {static_cast<QWidget*>(levlist), static_cast<QWidget*>(baklist),
                              static_cast<QWidget*>(FileListBox)})
         watched->installEventFilter(this);
 
-    // Focus moves among the play-mode group and the two lists only.
+    // Focus moves among the play-mode group, the two lists and the picture buttons only.
     for (QWidget* child : findChildren<QWidget*>())
         if (child->parentWidget() != RadioGroup1)
             child->setFocusPolicy(Qt::NoFocus);
@@ -417,6 +418,27 @@ void Tmainform::buildControls() {
     baklist->setFocusPolicy(Qt::StrongFocus);
     QWidget::setTabOrder(RadioGroup1->button(LevelCatalogue::PlayModeCount - 1), levlist);
     QWidget::setTabOrder(levlist, baklist);
+    buildKeyboardButtons();
+}
+
+// The picture buttons follow the lists, in the order the window's parts are listed, so that
+// every command can be reached without a mouse. A screen reader names each control as the
+// artwork captions it, headings painted into the background included.
+void Tmainform::buildKeyboardButtons() {
+    RadioGroup1->setAccessibleName("Play As");
+    levlist->setAccessibleName("Levels");
+    baklist->setAccessibleName("Backups");
+    const std::pair<PictureBox*, const char*> buttons[] = {
+        {copyimg, "Copy"}, {restoreimg, "Restore"}, {aboutimg, "About"},
+        {quitimg, "Quit"}, {menub, "Menu"},
+    };
+    QWidget* previous = baklist;
+    for (const auto& [button, name] : buttons) {
+        button->setAccessibleName(name);
+        button->setKeyboardButton(true);
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void Tmainform::buildPlayModeGroup() {
@@ -748,11 +770,9 @@ void Tmainform::keyPressEvent(QKeyEvent* event) {
         menuFromKeyboard(true);
         return;
     }
-    // Keys that a child let through have been heard by the child's filter already, or belong
-    // to the play-mode group, which does not answer F1.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus == this)
-        guarded(this, &Tmainform::FormKeyDown)(event->key());
+    // F1 from whatever control the focus is on: the lists' filter takes it before it comes
+    // here, and the play modes and the picture buttons let it through.
+    guarded(this, &Tmainform::FormKeyDown)(event->key());
     QWidget::keyPressEvent(event);
 }
 

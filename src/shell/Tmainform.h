@@ -174,6 +174,7 @@ private:
 
     void buildControls();
     void buildPlayModeGroup();
+    void buildKeyboardButtons();
     void buildMenus();
     void copyBackupNames();
     void setPlayModeMarks(int playMode);

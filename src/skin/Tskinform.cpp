@@ -17,6 +17,7 @@
 #include "widgets/PictureBox.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -143,6 +144,11 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     Button5->setObjectName("Button5");
     Button5->setGeometry(344, 224, 75, 25);
 
+    // The list's heading is the frame's title; the description rows are read as one list.
+    skinlist->setAccessibleName("Skins");
+    ListBox2->setAccessibleName("Skin properties");
+    skindata->setAccessibleName("Selected Skin Properties");
+
     // Only the buttons apply a skin: none is the dialog's default, so Enter in the list does
     // nothing, and a button is pressed by the mouse or Space.
     for (QPushButton* button : {preview, Button1, Button4, Button5})
@@ -175,6 +181,17 @@ void Tskinform::selectRow(int row) {
     } else {
         skinlist->setCurrentRow(row);
     }
+}
+
+// Esc means Cancel, which puts back the skin shown before; the dialog's own Esc would close
+// it as the close box does, keeping a previewed skin.
+void Tskinform::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        Button5->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tskinform::showEvent(QShowEvent* event) {

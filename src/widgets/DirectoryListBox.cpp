@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <QStyledItemDelegate>
+
 #include <cctype>
 #include <vector>
 
@@ -59,10 +61,36 @@ Split split(const std::string& path) {
     return result;
 }
 
+constexpr int DepthRole = Qt::UserRole + 1;
+
+// Each folder is indented by two blanks' width for each level above it. The indent is drawn,
+// not written into the name, so that typing a name finds it and a screen reader reads the name.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + indent(option, index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(option, index), 0);
+    }
+
+private:
+    static int indent(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        return index.data(DepthRole).toInt() *
+               option.fontMetrics.horizontalAdvance(QString(2, ' '));
+    }
+};
+
 } // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+DirectoryListBox::DirectoryListBox(QWidget* parent) : BrowseList(parent) {
+    setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::openItem);
     // A working directory that cannot be listed leaves the list empty until the user moves.
     try {
@@ -92,8 +120,9 @@ void DirectoryListBox::setDirectory(const std::string& folder) {
         m_lastOnDrive[letter] = target;
     clear();
     const auto add = [this](const std::string& text, const std::string& path, int depth) {
-        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
+        auto* item = new QListWidgetItem(QString::fromUtf8(text.c_str()));
         item->setData(Qt::UserRole, QString::fromUtf8(path.c_str()));
+        item->setData(DepthRole, depth);
         addItem(item);
         return item;
     };

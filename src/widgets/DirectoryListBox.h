@@ -4,7 +4,7 @@
 // makes it current, re-reads the linked file list and then reports the change. Folders are
 // program paths (see platform/paths.h).
 
-#include <QListWidget>
+#include "BrowseList.h"
 
 #include <map>
 #include <string>
@@ -13,7 +13,7 @@ namespace torvex {
 
 class FileListBox;
 
-class DirectoryListBox : public QListWidget {
+class DirectoryListBox : public BrowseList {
     Q_OBJECT
 public:
     // Starts on the process's working directory.

@@ -5,8 +5,7 @@
 
 namespace torvex {
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+FileListBox::FileListBox(QWidget* parent) : BrowseList(parent) {
     try {
         m_directory = platform::currentDirectory();
     } catch (const std::exception& error) {

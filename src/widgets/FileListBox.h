@@ -1,13 +1,13 @@
 #pragma once
 // A list of the files of one folder that match a mask, as the toolkit's file list shows them.
 
-#include <QListWidget>
+#include "BrowseList.h"
 
 #include <string>
 
 namespace torvex {
 
-class FileListBox : public QListWidget {
+class FileListBox : public BrowseList {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "PictureBox.h"
 
+#include "AccessibleControls.h"
+
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,7 +9,9 @@
 
 namespace torvex {
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    useAccessibleControls();
+}
 
 namespace {
 
@@ -94,16 +98,22 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event) {
-    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-                       event->key() == Qt::Key_Enter;
-    if (!m_keyboardButton || !press ||
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                          event->key() == Qt::Key_Enter;
+    if (!m_keyboardButton || !pressKey ||
         (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
     if (!event->isAutoRepeat())
-        emit clicked();
+        press();
+}
+
+void PictureBox::press() {
+    emit mouseDown(Qt::LeftButton);
+    emit clicked();
+    emit mouseUp(Qt::LeftButton);
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event) {

@@ -38,10 +38,16 @@ public:
     Fit fit() const { return m_fit; }
     void setFit(Fit fit);
 
-    // A picture that stands for a button, made one for the keyboard as well: Tab reaches it,
-    // a dotted rim shows the focus, and Space or Enter gives a click. The mouse does not give
-    // it the focus and acts as before.
+    // A picture that stands for a button, made one for the keyboard and for screen readers as
+    // well: Tab reaches it, a dotted rim shows the focus, Space or Enter presses it, and
+    // assistive tools see a button that can be pressed. The mouse does not give it the focus
+    // and acts as before.
     void setKeyboardButton(bool on);
+    bool isKeyboardButton() const { return m_keyboardButton; }
+
+    // What a key or a screen reader does to a button: a whole left click, its press and
+    // release included, so that the pressed look shows while the click acts, as with the mouse.
+    void press();
 
 signals:
     void mouseDown(Qt::MouseButton button);

@@ -240,8 +240,6 @@ void Twizard::buildControls() {
     for (const PictureButton& entry : PictureButtons) {
         PictureBox* up = makeImage(this, entry.upName, entry.place, entry.upFile);
         PictureBox* pressed = makeImage(this, entry.pressedName, entry.place, entry.pressedFile);
-        // The buttons the wizard is driven by are pictures; the keyboard reaches them too.
-        up->setKeyboardButton(true);
         // Only the up images take the mouse; the pressed ones lie behind the background.
         pressed->setAttribute(Qt::WA_TransparentForMouseEvents);
         pressed->lower();
@@ -253,8 +251,28 @@ void Twizard::buildControls() {
         this->*entry.up = up;
         this->*entry.pressed = pressed;
     }
+    nameControls();
 
     WizardFlow::openingPage(*this);
+}
+
+// A screen reader names each control as the artwork captions it. Tab goes from the page's
+// choice to the buttons beneath it, left to right, and then to the two spots over the title
+// glyphs, which are buttons too.
+void Twizard::nameControls() {
+    const std::pair<PictureBox*, const char*> buttons[] = {
+        {prevun, "Back"},     {nextun, "Next"},   {cancelunpressed, "Cancel"},
+        {minbut, "Minimise"}, {quitbut, "Close"},
+    };
+    QWidget* previous = nullptr;
+    for (const auto& [button, name] : buttons) {
+        button->setAccessibleName(name);
+        button->setKeyboardButton(true);
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    levlist->setAccessibleName("Level");
 }
 
 void Twizard::buildGameTypePage() {
@@ -416,20 +434,28 @@ void Twizard::setStepText(const std::string& text) {
 }
 
 void Twizard::raisePage(WizardPage page) {
+    QFrame* front = nullptr;
     switch (page) {
     case WizardPage::GameType:
-        page1->raise();
+        front = page1;
         break;
     case WizardPage::Species:
-        racepage->raise();
+        front = racepage;
         break;
     case WizardPage::Level:
-        levpage->raise();
+        front = levpage;
         break;
     case WizardPage::Done:
-        donepage->raise();
+        front = donepage;
         break;
     }
+    front->raise();
+    // The pages beneath are hidden as well as covered: Tab and screen readers reach only the
+    // page on screen, and the keys cannot change a choice on a page the player cannot see.
+    front->show();
+    for (QFrame* other : {page1, racepage, levpage, donepage})
+        if (other != front)
+            other->hide();
 }
 
 void Twizard::setBackShown(bool shown) {

@@ -109,6 +109,7 @@ private:
     void buildSpeciesPage();
     void buildLevelPage();
     void buildDonePage();
+    void nameControls();
     QFrame* makePage(const char* name, const QStringList& instruction);
     void makeInstructionMemo(QGroupBox* frame, const QString& text);
     void layOutTexts();

@@ -14,8 +14,11 @@
 #include "core/Globals.h"
 #include "core/Links.h"
 #include "shell/Tmainform.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/PictureBox.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace torvex;
@@ -76,6 +80,8 @@ private slots:
     void hotSpotClosesOnThePress();
     void pressElsewhereDoesNothing_data();
     void pressElsewhereDoesNothing();
+    void withoutAMouse_data();
+    void withoutAMouse();
 
 private:
     std::unique_ptr<ScriptedMessages> m_messages;
@@ -597,6 +603,87 @@ void TestAbout::pressElsewhereDoesNothing() {
     QVERIFY(box.isVisible());
     QVERIFY(box.Timer1->isActive());
     QVERIFY(m_opened.empty());
+}
+
+// The links and the close mark by Tab and a key, or by a screen reader's action: the links
+// are links, the mark a button, each named as the box shows it.
+void TestAbout::withoutAMouse_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("how"); // a key, or "reader"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("opened"); // empty: the box closes
+    const QString home = links::HomePage;
+    const QString mail = QString("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
+    const int link = QAccessible::Link;
+    const int button = QAccessible::Button;
+    QTest::newRow("home page, Enter") << "Label4"
+                                      << "Return"
+                                      << "Morvane Homepage" << link << home;
+    QTest::newRow("home page, reader") << "Label4"
+                                       << "reader"
+                                       << "Morvane Homepage" << link << home;
+    QTest::newRow("mail, Space") << "Label5"
+                                 << "Space"
+                                 << "Support/Bug Reports" << link << mail;
+    QTest::newRow("mail, reader") << "Label5"
+                                  << "reader"
+                                  << "Support/Bug Reports" << link << mail;
+    QTest::newRow("close, Space") << "Shape1"
+                                  << "Space"
+                                  << "Close" << button << "";
+    QTest::newRow("close, reader") << "Shape1"
+                                   << "reader"
+                                   << "Close" << button << "";
+}
+
+void TestAbout::withoutAMouse() {
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, opened);
+
+    Taboutform& box = makeBox();
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    auto* target = box.findChild<QWidget*>(control);
+    QVERIFY(target);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+
+    if (how == "reader") {
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        // Tab goes round the two links and the close mark, in that order.
+        QStringList visited;
+        for (int tabs = 0; tabs < 3; ++tabs) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box,
+                            Qt::Key_Tab);
+            visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                    : "none");
+        }
+        std::rotate(visited.begin(), std::find(visited.begin(), visited.end(), "Label4"),
+                    visited.end());
+        QCOMPARE(visited, (QStringList{"Label4", "Label5", "Shape1"}));
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, QKeySequence(how)[0].key());
+    }
+
+    if (opened.isEmpty()) {
+        QTRY_VERIFY(!box.isVisible());
+        QVERIFY(m_opened.empty());
+    } else {
+        QTRY_COMPARE(m_opened, std::vector<std::string>{opened.toStdString()});
+        QVERIFY(box.isVisible());
+    }
 }
 
 TORVEX_SHELL_TEST_MAIN(TestAbout)

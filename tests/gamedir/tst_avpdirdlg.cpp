@@ -13,6 +13,7 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -140,6 +141,8 @@ private slots:
     void presetWithoutAnyFolder();
     void nextSearchFindsWhatOkWrote_data();
     void nextSearchFindsWhatOkWrote();
+    void byKeyboardAlone_data();
+    void byKeyboardAlone();
 };
 
 void AvpDirDlgTest::looksAsDesigned() {
@@ -570,6 +573,52 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QCOMPARE(setup.refreshed,
              QStringList({"C:\\Games\\AvP\\avp_rifs", "search: C:\\Games\\AvP\\avp_rifs"}));
     QCOMPARE(setup.prefix.exists(ConfigFile), sharedWritable);
+}
+
+// The game found without a mouse: typing a folder's name selects it and Enter opens it; in
+// the file list the key that moves the mark selects avp.exe, which offers OK, and Enter
+// presses OK.
+void AvpDirDlgTest::byKeyboardAlone_data() {
+    QTest::addColumn<QString>("fileKeys"); // before Enter, in the file list
+    QTest::addColumn<bool>("okBeforeEnter");
+    QTest::newRow("Down, then Enter") << "Down" << true;
+    QTest::newRow("Home, then Enter") << "Home" << true;
+    QTest::newRow("Space, then Enter") << "Space" << true;
+    QTest::newRow("Enter alone") << "" << false;
+}
+
+void AvpDirDlgTest::byKeyboardAlone() {
+    QFETCH(QString, fileKeys);
+    QFETCH(bool, okBeforeEnter);
+
+    Setup setup;
+    Tavpdirdlg& d = *setup.dialog;
+    GameDir = "C:\\Old\\";
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(setup.directory(), QString("C:\\Games"));
+    d.DirectoryListBox1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), d.DirectoryListBox1);
+
+    QTest::keyClicks(d.DirectoryListBox1, "av");
+    QVERIFY(d.DirectoryListBox1->currentItem());
+    QCOMPARE(d.DirectoryListBox1->currentItem()->text(), QString("AvP"));
+    QTest::keyClick(d.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(setup.directory(), QString("C:\\Games\\AvP"));
+    QVERIFY(d.isVisible());
+
+    QTest::keyClick(d.DirectoryListBox1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), d.FileListBox1);
+    QVERIFY(!setup.okEnabled());
+    if (!fileKeys.isEmpty())
+        QTest::keyClick(d.FileListBox1, QKeySequence(fileKeys)[0].key());
+    QCOMPARE(setup.okEnabled(), okBeforeEnter);
+    QTest::keyClick(d.FileListBox1, Qt::Key_Return);
+
+    QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+    QTRY_VERIFY(!d.isVisible());
 }
 
 QTEST_MAIN(AvpDirDlgTest)

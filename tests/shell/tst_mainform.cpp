@@ -85,6 +85,8 @@ private slots:
     void menuItems();
     void restorePopupOnBackupList();
     void focusOrder();
+    void pictureButtonsByKeyboard_data();
+    void pictureButtonsByKeyboard();
     void f1_data();
     void f1();
     void f1OnceWhenTheBoxTakesTheFocus();
@@ -459,13 +461,72 @@ void TestMainform::focusOrder() {
     QTRY_COMPARE(QApplication::focusWidget(), form.levlist);
 
     QStringList visited;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         const QWidget* focus = QApplication::focusWidget();
         visited << (focus ? focus->objectName() + focus->property("text").toString() : "none");
     }
-    // Into the play-mode group on its selected item only.
-    QCOMPARE(visited, (QStringList{"baklist", "PREDATOR", "levlist"}));
+    // The picture buttons after the lists, as the window lists them; into the play-mode group
+    // on its selected item only.
+    QCOMPARE(visited, (QStringList{"baklist", "copyimg", "restoreimg", "aboutimg", "quitimg",
+                                   "menub", "PREDATOR", "levlist"}));
+}
+
+// Space or Enter on a focused picture button does what its click does; the copy button shows
+// its pressed picture while the copy runs, as under the mouse.
+void TestMainform::pictureButtonsByKeyboard_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("copy, Space") << "copyimg" << int(Qt::Key_Space) << "copy";
+    QTest::newRow("copy, Enter") << "copyimg" << int(Qt::Key_Return) << "copy";
+    QTest::newRow("restore") << "restoreimg" << int(Qt::Key_Space) << "restore";
+    QTest::newRow("about") << "aboutimg" << int(Qt::Key_Return) << "about";
+    QTest::newRow("quit") << "quitimg" << int(Qt::Key_Space) << "quit";
+    QTest::newRow("menu") << "menub" << int(Qt::Key_Return) << "menu MainPopup";
+}
+
+void TestMainform::pictureButtonsByKeyboard() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, done);
+
+    EndingRecorder endings;
+    QStringList seen;
+    Tmainform::Services services = m_stubs.services();
+    services.showAbout = [&] { seen << "about"; };
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
+    form.copypressed->setPicture(filled(Qt::red));
+    form.copyunpressed->setPicture(filled(Qt::green));
+    QColor duringCopy;
+    m_stubs.onCopy = [&] {
+        seen << "copy";
+        duringCopy = colourOf(form.copyimg);
+    };
+    m_stubs.onRestore = [&] { seen << "restore"; };
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* target = form.findChild<PictureBox*>(button);
+    QVERIFY(target);
+    const QImage unfocused = target->grab().toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    // The focus shows on the picture.
+    QVERIFY(target->grab().toImage() != unfocused);
+
+    QTest::keyClick(form.windowHandle(), Qt::Key(key));
+
+    if (endings.quitRequests > 0)
+        seen << "quit";
+    for (const auto& [menu, place] : m_stubs.popups)
+        seen << "menu " + menu;
+    QCOMPARE(seen, QStringList{done});
+    if (done == "copy") {
+        QCOMPARE(duringCopy, QColor(Qt::red));
+        QCOMPARE(colourOf(form.copyimg), QColor(Qt::green));
+    }
 }
 
 void TestMainform::f1_data() {
@@ -475,7 +536,8 @@ void TestMainform::f1_data() {
     QTest::newRow("F1 in the level list") << "levlist" << int(Qt::Key_F1) << 1;
     QTest::newRow("F1 in the backup list") << "baklist" << int(Qt::Key_F1) << 1;
     QTest::newRow("F1 on the window itself") << "" << int(Qt::Key_F1) << 1;
-    QTest::newRow("F1 on the play-mode group") << "RadioGroup1" << int(Qt::Key_F1) << 0;
+    QTest::newRow("F1 on the play-mode group") << "RadioGroup1" << int(Qt::Key_F1) << 1;
+    QTest::newRow("F1 on a picture button") << "copyimg" << int(Qt::Key_F1) << 1;
     QTest::newRow("F2 in the level list") << "levlist" << int(Qt::Key_F2) << 0;
 }
 

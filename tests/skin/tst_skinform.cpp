@@ -59,6 +59,7 @@ private slots:
     void okStoresOnlyWhilePreviewIsEnabled_data();
     void okStoresOnlyWhilePreviewIsEnabled();
     void okWithABrokenSkinStaysOpen();
+    void cancelGoesBackToTheShownSkin_data();
     void cancelGoesBackToTheShownSkin();
     void cancelWithNothingSelectedPutsThePicturesBack();
     void closeBoxChangesNothingBack();
@@ -537,7 +538,16 @@ void SkinformTest::okWithABrokenSkinStaysOpen() {
     QCOMPARE(m_window->colour("copypressed"), m_window->builtIn("copypressed"));
 }
 
+// Esc is the keyboard's Cancel, wherever the focus is in the dialog.
+void SkinformTest::cancelGoesBackToTheShownSkin_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Esc in the list") << "skinlist";
+    QTest::newRow("Esc on Preview") << "preview";
+}
+
 void SkinformTest::cancelGoesBackToTheShownSkin() {
+    QFETCH(QString, how);
     makeFlatSkin(skins() + "a", Qt::red);
     makeFlatSkin(skins() + "b", Qt::blue);
     CurrentSkin = "a";
@@ -546,7 +556,16 @@ void SkinformTest::cancelGoesBackToTheShownSkin() {
     form.skinlist->setCurrentRow(1);
     QTest::mouseClick(form.preview, Qt::LeftButton);
     QCOMPARE(m_window->colour("bgimg"), QColor(Qt::blue));
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    if (how == "button") {
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+    } else {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* focus = form.findChild<QWidget*>(how);
+        focus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    }
     QVERIFY(!form.isVisible());
     QCOMPARE(CurrentSkin, std::string("a"));
     QCOMPARE(selectedRowOf(form.skinlist), 0);

@@ -1,13 +1,20 @@
 // The program's own controls: when the radio group raises its click event, in which order a
-// picture control reports presses, clicks and releases, and group titles given on first show.
+// picture control reports presses, clicks and releases, group titles given on first show, and
+// what the keyboard and assistive tools get of picture buttons, links and the browsing lists.
 
 #include "widgets/ConsoleScrollBar.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/FileListBox.h"
 #include "widgets/GroupTitles.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/WindowLook.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -46,6 +53,16 @@ private slots:
     void groupFramesLookAsFusionDrawsThem();
     void titlesComeWhenTheWindowShows();
     void consoleScrollBarScrolls();
+    void pictureButtonKeys_data();
+    void pictureButtonKeys();
+    void pictureButtonForAssistiveTools();
+    void linkLabel_data();
+    void linkLabel();
+    void linkLabelForAssistiveTools();
+    void browseListSelectsWhatTheKeysReach_data();
+    void browseListSelectsWhatTheKeysReach();
+    void browseListShowsItsFocus();
+    void folderNamesFoundByTyping();
 };
 
 namespace {
@@ -412,6 +429,279 @@ void TestWidgets::groupFramesLookAsFusionDrawsThem() {
                                                  .arg(title)));
         }
     }
+}
+
+namespace {
+
+QAccessibleActionInterface* actionsOf(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->actionInterface() : nullptr;
+}
+
+} // namespace
+
+// Space and Enter press a picture button as a left click does, its press and release
+// included; other keys, held modifiers and a picture that is no button do nothing.
+void TestWidgets::pictureButtonKeys_data() {
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("events");
+    const QStringList click = {"down L", "click", "up L"};
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Space") << true << int(Qt::Key_Space) << none << click;
+    QTest::newRow("Return") << true << int(Qt::Key_Return) << none << click;
+    QTest::newRow("keypad Enter") << true << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << click;
+    QTest::newRow("Ctrl+Space") << true << int(Qt::Key_Space)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList();
+    QTest::newRow("a letter") << true << int(Qt::Key_N) << none << QStringList();
+    QTest::newRow("no button") << false << int(Qt::Key_Space) << none << QStringList();
+}
+
+void TestWidgets::pictureButtonKeys() {
+    QFETCH(bool, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, events);
+
+    QWidget window;
+    auto* box = new PictureBox(&window);
+    box->resize(40, 30);
+    box->setKeyboardButton(button);
+    QStringList seen;
+    connect(box, &PictureBox::mouseDown, box,
+            [&](Qt::MouseButton b) { seen << (b == Qt::LeftButton ? "down L" : "down R"); });
+    connect(box, &PictureBox::mouseUp, box,
+            [&](Qt::MouseButton b) { seen << (b == Qt::LeftButton ? "up L" : "up R"); });
+    connect(box, &PictureBox::clicked, box, [&] { seen << "click"; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(box->focusPolicy(), button ? Qt::TabFocus : Qt::NoFocus);
+
+    QTest::keyClick(box, Qt::Key(key), modifiers);
+    QCOMPARE(seen, events);
+}
+
+// A screen reader sees a button it can press, named as the player reads it; a picture that is
+// no button is a graphic with nothing to do.
+void TestWidgets::pictureButtonForAssistiveTools() {
+    QWidget window;
+    auto* button = new PictureBox(&window);
+    button->setAccessibleName("Copy");
+    button->setToolTip("Copy It");
+    button->setKeyboardButton(true);
+    auto* picture = new PictureBox(&window);
+    int clicks = 0;
+    QStringList seen;
+    connect(button, &PictureBox::mouseDown, button, [&](Qt::MouseButton) { seen << "down"; });
+    connect(button, &PictureBox::clicked, button, [&] { seen << "click"; });
+    connect(button, &PictureBox::mouseUp, button, [&](Qt::MouseButton) { seen << "up"; });
+    connect(picture, &PictureBox::clicked, picture, [&] { ++clicks; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Copy"));
+    QCOMPARE(accessible->text(QAccessible::Description), QString("Copy It"));
+    QVERIFY(accessible->state().focusable);
+    QAccessibleActionInterface* actions = actionsOf(button);
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // Pressed once the reader has its answer, not inside its call.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(seen.isEmpty());
+    QTRY_COMPARE(seen, (QStringList{"down", "click", "up"}));
+    // A button that has gone from the screen by then is not pressed.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    button->hide();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 3);
+
+    QAccessibleInterface* graphic = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(graphic);
+    QCOMPARE(graphic->role(), QAccessible::Graphic);
+    QVERIFY(!graphic->state().focusable);
+    QVERIFY(!actionsOf(picture) ||
+            !actionsOf(picture)->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(clicks, 0);
+}
+
+// A link follows a left click (press and release over it), Space and Enter; not a release
+// elsewhere, another button or a key with a modifier held.
+void TestWidgets::linkLabel_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("followed");
+    QTest::newRow("left click") << "click L" << 1;
+    QTest::newRow("left press released outside") << "click L outside" << 0;
+    QTest::newRow("right click") << "click R" << 0;
+    QTest::newRow("Space") << "key Space" << 1;
+    QTest::newRow("Return") << "key Return" << 1;
+    QTest::newRow("keypad Enter") << "key Enter" << 1;
+    QTest::newRow("Alt+Return") << "key Alt+Return" << 0;
+    QTest::newRow("a letter") << "key M" << 0;
+}
+
+void TestWidgets::linkLabel() {
+    QFETCH(QString, input);
+    QFETCH(int, followed);
+
+    QWidget window;
+    auto* link = new LinkLabel("Morvane Homepage", &window);
+    link->resize(120, 16);
+    int seen = 0;
+    connect(link, &LinkLabel::activated, link, [&] { ++seen; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(link->focusPolicy(), Qt::TabFocus);
+
+    const QStringList words = input.split(' ');
+    if (words[0] == "click") {
+        const Qt::MouseButton button = words[1] == "L" ? Qt::LeftButton : Qt::RightButton;
+        QTest::mousePress(link, button, {}, QPoint(5, 5));
+        QTest::mouseRelease(link, button, {},
+                            words.size() > 2 ? QPoint(5, link->height() + 10) : QPoint(5, 5));
+    } else {
+        const QKeySequence keys(words[1]);
+        const Qt::KeyboardModifiers modifiers = keys[0].keyboardModifiers();
+        const Qt::Key key = keys[0].key();
+        QTest::keyClick(link, key,
+                        modifiers | (key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier));
+    }
+    QCOMPARE(seen, followed);
+}
+
+void TestWidgets::linkLabelForAssistiveTools() {
+    QWidget window;
+    auto* link = new LinkLabel("Support/Bug Reports", &window);
+    int seen = 0;
+    connect(link, &LinkLabel::activated, link, [&] { ++seen; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Link);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Support/Bug Reports"));
+    QVERIFY(accessible->state().focusable);
+    QAccessibleActionInterface* actions = actionsOf(link);
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(seen, 1);
+
+    // The focus shows around the words.
+    auto* other = new LinkLabel("Other", &window);
+    other->move(0, 40);
+    other->show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(other->hasFocus());
+    const QImage unfocused = link->grab().toImage();
+    link->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(link->hasFocus());
+    QVERIFY(link->grab().toImage() != unfocused);
+}
+
+// Tab marks an entry without selecting it. The keys that move the mark select the entry they
+// reach, also where there is nowhere to move, as in a list of one file; Space selects too.
+void TestWidgets::browseListSelectsWhatTheKeysReach_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("Down, one entry") << 1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("Up, one entry") << 1 << int(Qt::Key_Up) << 0;
+    QTest::newRow("End, one entry") << 1 << int(Qt::Key_End) << 0;
+    QTest::newRow("Space, one entry") << 1 << int(Qt::Key_Space) << 0;
+    QTest::newRow("Down, three entries") << 3 << int(Qt::Key_Down) << 1;
+    QTest::newRow("a letter, one entry") << 1 << int(Qt::Key_Q) << -1;
+}
+
+void TestWidgets::browseListSelectsWhatTheKeysReach() {
+    QFETCH(int, entries);
+    QFETCH(int, key);
+    QFETCH(int, selected);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QWidget window;
+    auto* before = new QListWidget(&window);
+    auto* files = new FileListBox(&window);
+    files->move(0, 100);
+    for (int i = 0; i < entries; ++i)
+        QVERIFY(QFile(folder.filePath(QString("avp%1.exe").arg(i))).open(QIODevice::WriteOnly));
+    files->setMask("*.exe");
+    files->setDirectory(QDir::toNativeSeparators(folder.path()).toStdString());
+    QCOMPARE(files->count(), entries);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(files->hasFocus());
+    QCOMPARE(files->selectedItems().size(), 0);
+
+    QTest::keyClick(files, Qt::Key(key));
+    const QList<QListWidgetItem*> chosen = files->selectedItems();
+    QCOMPARE(chosen.isEmpty() ? -1 : files->row(chosen.front()), selected);
+}
+
+// The list that has the focus shows it by a rim in the highlight colour inside its frame,
+// away from any entry; the other list shows none.
+void TestWidgets::browseListShowsItsFocus() {
+    QWidget window;
+    auto* first = new FileListBox(&window);
+    auto* second = new FileListBox(&window);
+    first->setGeometry(0, 0, 145, 97);
+    second->setGeometry(160, 0, 145, 97);
+    for (FileListBox* list : {first, second})
+        list->addItem("avp.exe");
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto edgeOf = [](FileListBox* list) {
+        const QWidget* inside = list->viewport();
+        const QPoint corner = inside->mapTo(list, QPoint(1, inside->height() - 2));
+        return list->grab().toImage().pixelColor(corner);
+    };
+    const QColor highlight = first->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor base = first->palette().color(QPalette::Active, QPalette::Base);
+
+    for (FileListBox* focused : {first, second}) {
+        FileListBox* other = focused == first ? second : first;
+        focused->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(focused->hasFocus());
+        QCOMPARE(edgeOf(focused), highlight);
+        QCOMPARE(edgeOf(other), base);
+    }
+}
+
+// Typing a folder's first letters selects it, whatever its depth in the list.
+void TestWidgets::folderNamesFoundByTyping() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"Alpha", "Games", "Steam", "Zulu"})
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    QWidget window;
+    auto* list = new DirectoryListBox(&window);
+    list->resize(145, 300);
+    list->setDirectory(folder.path().toStdString());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+
+    QTest::keyClicks(list, "st");
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->text(), QString("Steam"));
+    QVERIFY(list->currentItem()->isSelected());
+    // Nothing opens by typing.
+    QCOMPARE(QString::fromStdString(list->directory()), folder.path());
 }
 
 QTEST_MAIN(TestWidgets)

@@ -86,6 +86,9 @@ private slots:
     void leaving();
     void cancelAfterThePlayModeStep();
     void drivenByTheKeyboard();
+    void tabReachesOnlyThePageOnScreen_data();
+    void tabReachesOnlyThePageOnScreen();
+    void keysOnAHiddenPageChangeNothing();
     void minimiseAndRestore();
     void secondOpeningAfterAFinishedRun();
     void playModeTheMainWindowAlreadyShows();
@@ -567,7 +570,8 @@ void TestWizard::drivenByTheKeyboard() {
     const QImage unfocused = m_wizard->nextun->grab().toImage();
     click(m_wizard->nextun);
     QCOMPARE(state(), SpeciesPage);
-    QCOMPARE(QApplication::focusWidget(), before);
+    // The focus was on the page that went away: it moves on, but not to the button.
+    QVERIFY(QApplication::focusWidget() != m_wizard->nextun);
     click(m_wizard->prevun);
     QCOMPARE(state(), GameTypePage);
 
@@ -593,6 +597,81 @@ void TestWizard::drivenByTheKeyboard() {
     QVERIFY(m_wizard->isVisible());
     QCOMPARE(state(), SpeciesPage);
     QVERIFY(m_copies.isEmpty());
+}
+
+namespace {
+
+// What a control is called in a focus cycle: a radio item's caption, else its name for
+// screen readers, else its object name.
+QString focusName(const QWidget* widget) {
+    if (widget == nullptr)
+        return "none";
+    if (const auto* item = qobject_cast<const QRadioButton*>(widget))
+        return item->text();
+    return widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName();
+}
+
+} // namespace
+
+// Tab goes round the page on screen and the buttons shown, and nothing else: no control of a
+// page beneath, and no stop that shows nothing.
+void TestWizard::tabReachesOnlyThePageOnScreen_data() {
+    QTest::addColumn<int>("nexts");
+    QTest::addColumn<int>("gameType");
+    QTest::addColumn<QStringList>("cycle");
+    const QStringList tail = {"Cancel", "Minimise", "Close"};
+    QTest::newRow("game type") << 0 << 0 << QStringList{"Single Player Game", "Next"} + tail;
+    QTest::newRow("species") << 1 << 0 << QStringList{"Marine", "Back", "Next"} + tail;
+    QTest::newRow("level") << 2 << 0 << QStringList{"Level", "Back", "Next"} + tail;
+    QTest::newRow("summary") << 2 << 1 << tail;
+}
+
+void TestWizard::tabReachesOnlyThePageOnScreen() {
+    QFETCH(int, nexts);
+    QFETCH(int, gameType);
+    QFETCH(QStringList, cycle);
+
+    open();
+    m_wizard->gametype->setItemIndex(gameType);
+    for (int i = 0; i < nexts; ++i)
+        click(m_wizard->nextun);
+    m_wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+    m_wizard->cancelunpressed->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), m_wizard->cancelunpressed);
+
+    // Round from Cancel and back to it, then told from the first stop after the buttons.
+    QStringList visited;
+    for (int tabs = 0; tabs < cycle.size(); ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusName(QApplication::focusWidget());
+    }
+    const qsizetype start = visited.indexOf("Cancel") + 1;
+    visited = visited.mid(start) + visited.mid(0, start);
+    QCOMPARE(visited,
+             cycle.mid(cycle.indexOf("Cancel") + 1) + cycle.mid(0, cycle.indexOf("Cancel") + 1));
+}
+
+// The species page's choice cannot be changed from the game-type page: the keys that would
+// move it never reach it, and Next shows the default species still chosen.
+void TestWizard::keysOnAHiddenPageChangeNothing() {
+    open();
+    m_wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+    QWindow* window = m_wizard->windowHandle();
+    m_wizard->gametype->button(0)->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), m_wizard->gametype->button(0));
+    // Down at every stop on the way to Next but the game type, which stays single player.
+    for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != m_wizard->nextun; ++tabs) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        if (QApplication::focusWidget()->parentWidget() != m_wizard->gametype)
+            QTest::keyClick(window, Qt::Key_Down);
+    }
+    QCOMPARE(QApplication::focusWidget(), m_wizard->nextun);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCOMPARE(state(), SpeciesPage);
+    QVERIFY(m_wizard->racegroup->button(0)->isChecked());
+    QCOMPARE(m_wizard->racegroup->itemIndex(), 0);
 }
 
 // Every window on screen goes to the task bar; the main window stays hidden throughout.
