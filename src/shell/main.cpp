@@ -18,6 +18,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     // Answered before the application object exists, which needs a display.
@@ -44,13 +45,19 @@ int main(int argc, char** argv) {
     }
     if (!torvex::prepareDisplay(argc, argv))
         return torvex::NoDisplayExitStatus;
+    std::unique_ptr<torvex::TorvexApplication> application;
+    {
+        const torvex::DisplayConnection connecting;
+        application = std::make_unique<torvex::TorvexApplication>(argc, argv);
+    }
+    torvex::TorvexApplication& app = *application;
+    // Only once the windows can be shown: a start that cannot show one says only why.
     const QString prefix =
         commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
     const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 
-    torvex::TorvexApplication app(argc, argv);
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
 
