@@ -7,6 +7,7 @@
 #include "TorvexApplication.h"
 #include "Tsplash.h"
 
+#include "about/ProgramInfo.h"
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
 #include "platform/paths.h"
@@ -22,7 +23,8 @@
 
 int main(int argc, char** argv) {
     // Answered before the application object exists, which needs a display.
-    QCoreApplication::setApplicationVersion(TORVEX_PROGRAM_VERSION);
+    QCoreApplication::setApplicationVersion(
+        QString::fromStdString(torvex::about::programVersion()));
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -219,10 +219,13 @@ void TestAbout::exeSize() {
 }
 
 void TestAbout::programInfo() {
-    QVERIFY2(QRegularExpression(R"(^Version \d+\.\d+ \(\d\d/\d\d/\d{4}\)$)")
+    // The project's whole version, as the file, the packages and --version give it.
+    QCOMPARE(QString::fromStdString(about::programVersion()), QString(TORVEX_PROJECT_VERSION));
+    QVERIFY2(QRegularExpression(R"(^Version \d+\.\d+\.\d+ \(\d\d/\d\d/\d{4}\)$)")
                  .match(QString::fromStdString(about::versionText()))
                  .hasMatch(),
              about::versionText().c_str());
+    QVERIFY(about::versionText().starts_with("Version " TORVEX_PROJECT_VERSION " ("));
     const auto lines = QRegularExpression(R"(^(\d+) Lines Of Code$)")
                            .match(QString::fromStdString(about::linesOfCodeText()));
     QVERIFY2(lines.hasMatch(), about::linesOfCodeText().c_str());
