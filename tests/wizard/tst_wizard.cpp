@@ -192,7 +192,8 @@ void TestWizard::window() {
     QVERIFY(!m_wizard->isModal());
     QCOMPARE(m_wizard->palette().color(QPalette::Window), QColor(Qt::black));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(m_wizard->pos(),
+    // The client area: the window manager's frame is not known before the first showing.
+    QCOMPARE(m_wizard->geometry().topLeft(),
              screen.topLeft() + QPoint((screen.width() - 578) / 2, (screen.height() - 313) / 2));
     QCOMPARE(m_wizard->Image1->picture().size(), QSize(575, 312));
 }
@@ -245,16 +246,13 @@ void TestWizard::whatThePlayerSees() {
     m_wizard->setStepText("Step 1 Choose Game Type");
     QVERIFY(m_wizard->steptext->geometry().right() < m_wizard->minbut->x());
 
-    const QWidget* stats = m_wizard->copystat->parentWidget();
     for (const QString& name : Pages) {
         const auto* page = m_wizard->findChild<QWidget*>(name);
         const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QVERIFY(controls.size() >= 2);
         for (qsizetype i = 0; i < controls.size(); ++i) {
             const QRect place = controls[i]->geometry();
-            // The summary's frame is wider than its page by design; its values are checked
-            // against the page in summaryFitsOnItsPage.
-            QVERIFY2(page->rect().contains(place) || controls[i] == stats,
+            QVERIFY2(page->rect().contains(place),
                      qPrintable(name + ": " + controls[i]->objectName()));
             for (qsizetype j = i + 1; j < controls.size(); ++j)
                 QVERIFY2(!place.intersects(controls[j]->geometry()),
@@ -359,17 +357,20 @@ void TestWizard::startingContent() {
     QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->title(),
              QString("Stats:"));
     QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->geometry(),
-             QRect(8, 64, 305, 89));
+             QRect(4, 64, 279, 89));
 }
 
-// The summary's group is wider than its page: every value must still end on the page, after
-// its caption.
+// Every value of the summary ends inside its frame, after its caption, also at its longest.
 void TestWizard::summaryFitsOnItsPage() {
     open();
+    const auto* stats = qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget());
     const auto fits = [&](const QLabel* value, const char* caption) {
-        const QRect onPage(value->mapTo(m_wizard->donepage, QPoint(0, 0)), value->size());
         const auto* captionLabel = m_wizard->findChild<QLabel*>(caption);
-        QVERIFY2(onPage.right() < m_wizard->donepage->width(), qPrintable(value->text()));
+        QVERIFY2(value->geometry().right() <= stats->contentsRect().right(),
+                 qPrintable(QString("%1 ends at %2, the frame inside at %3")
+                                .arg(value->text())
+                                .arg(value->geometry().right())
+                                .arg(stats->contentsRect().right())));
         QVERIFY2(value->x() > captionLabel->geometry().right(), qPrintable(value->text()));
     };
     for (const char* gameType :
