@@ -2,6 +2,7 @@
 // double click does on each page, the ways of leaving, and whole runs through real files. The
 // main window's copy is a recording stand-in except where a test works on real files.
 
+#include "DesktopPalettes.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "TestFiles.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,8 @@ private slots:
     void controlsSitOnTheArtwork_data();
     void controlsSitOnTheArtwork();
     void whatThePlayerSees();
+    void textReadsOnItsBackground_data();
+    void textReadsOnItsBackground();
     void looks_data();
     void looks();
     void startingContent();
@@ -270,6 +274,48 @@ void TestWizard::whatThePlayerSees() {
     // Inside its frame and under the frame's title.
     QVERIFY(levelFrame->rect().contains(m_wizard->levlist->geometry()));
     QVERIFY(m_wizard->levlist->y() >= QFontMetrics(levelFrame->font()).height());
+}
+
+// Every text the wizard colours itself, on what lies beneath it: the artwork under the step
+// caption, the pages' black under the rest. WCAG's 4.5:1, whatever the desktop's theme.
+void TestWizard::textReadsOnItsBackground_data() {
+    QTest::addColumn<QPalette>("desktop");
+    QTest::newRow("light desktop") << test::lightDesktop();
+    QTest::newRow("dark desktop") << test::darkDesktop();
+}
+
+void TestWizard::textReadsOnItsBackground() {
+    QFETCH(QPalette, desktop);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(desktop);
+    open();
+    const QImage artwork = m_wizard->Image1->picture().toImage();
+    QVERIFY(!artwork.isNull());
+    const QList<QLabel*> labels = m_wizard->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 9);
+    for (const QLabel* label : labels) {
+        const QColor ink = label->palette().color(QPalette::WindowText);
+        const QRect text(label->mapTo(m_wizard.get(), QPoint(0, 0)),
+                         label->sizeHint().boundedTo(label->size()));
+        double contrast = 0;
+        if (label->parentWidget() == m_wizard.get()) {
+            contrast = test::lowestContrast(ink, artwork, text);
+        } else {
+            const QWidget* page = label->parentWidget();
+            while (page->parentWidget() != m_wizard.get())
+                page = page->parentWidget();
+            contrast = contrastRatio(ink, page->palette().color(QPalette::Window));
+        }
+        QVERIFY2(contrast >= ReadableContrast, qPrintable(QString("%1 (%2): %3:1")
+                                                              .arg(label->objectName(), ink.name())
+                                                              .arg(contrast, 0, 'f', 2)));
+    }
+    for (const RadioGroup* group : {m_wizard->gametype, m_wizard->racegroup}) {
+        const QColor ink = group->button(0)->palette().color(QPalette::WindowText);
+        QVERIFY2(contrastRatio(ink, group->palette().color(QPalette::Window)) >= ReadableContrast,
+                 qPrintable(group->objectName()));
+    }
 }
 
 void TestWizard::looks_data() {
