@@ -134,13 +134,16 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 
 } // namespace
 
-DisplayConnection::DisplayConnection() {
-    if (UnreachableLine.empty())
-        UnreachableLine = "torvex: no display Torvex can use: Qt could not connect to it";
-    HandlerBefore = qInstallMessageHandler(holdOrEnd);
+DisplayConnection::DisplayConnection() : m_holding(!UnreachableLine.empty()) {
+    // Where no display was chosen here (Windows, a platform of Qt's own such as offscreen),
+    // what Qt says stays as it is.
+    if (m_holding)
+        HandlerBefore = qInstallMessageHandler(holdOrEnd);
 }
 
 DisplayConnection::~DisplayConnection() {
+    if (!m_holding)
+        return;
     qInstallMessageHandler(HandlerBefore);
     for (const HeldMessage& held : HeldMessages) {
         const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());

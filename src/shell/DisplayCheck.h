@@ -45,6 +45,9 @@ public:
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+private:
+    bool m_holding;
 };
 
 } // namespace torvex
