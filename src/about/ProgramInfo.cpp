@@ -6,8 +6,12 @@
 
 namespace torvex::about {
 
+std::string programVersion() {
+    return TORVEX_VERSION;
+}
+
 std::string versionText() {
-    return "Version " TORVEX_VERSION " (" TORVEX_RELEASE_DATE ")";
+    return "Version " + programVersion() + " (" TORVEX_RELEASE_DATE ")";
 }
 
 std::string exeSizeText(std::uintmax_t bytes) {

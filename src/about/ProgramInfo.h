@@ -8,7 +8,10 @@
 
 namespace torvex::about {
 
-std::string versionText();                     // "Version 1.0 (17/12/2026)"
+// The program's one version, the CMake project's: the about box, --version, the Windows file
+// version and the packages all show it.
+std::string programVersion();                  // "1.0.0"
+std::string versionText();                     // "Version 1.0.0 (17/12/2026)"
 std::string exeSizeText(std::uintmax_t bytes); // "EXE Size: 1.78 MB"
 std::string linesOfCodeText();                 // "2197 Lines Of Code"
 std::string buildText();                       // "Linux Release", "Win64 Debug"

@@ -1,5 +1,6 @@
 #include "Taboutform.h"
 
+#include "widgets/Contrast.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int ClientWidth = 471;
 constexpr int ClientHeight = 532;
+// The colour of the artwork's framed panel behind the two groups.
+constexpr QColor ArtworkPanel(0x0b, 0x0e, 0x11);
 
 template <typename Label = QLabel>
 Label* makeLabel(QGroupBox* box, const char* name, const QString& text, QPoint place) {
@@ -95,8 +98,10 @@ Taboutform::Taboutform(Services services, QWidget* parent)
     GroupBox3->setGeometry(16, 360, 140, 105);
     Label4 = makeLabel<LinkLabel>(GroupBox3, "Label4", "Morvane Homepage", {24, 24});
     Label5 = makeLabel<LinkLabel>(GroupBox3, "Label5", "Support/Bug Reports", {24, 48});
+    // Blue as links are, light enough to be read on the artwork's dark panel behind them.
+    const QColor linkBlue = readableInk(Qt::blue, ArtworkPanel);
     for (QLabel* link : {Label4, Label5}) {
-        paintColours(link, Qt::black, Qt::blue, Fill::Transparent);
+        paintColours(link, Qt::black, linkBlue, Fill::Transparent);
         link->setCursor(Qt::UpArrowCursor);
     }
 

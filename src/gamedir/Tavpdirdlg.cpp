@@ -12,11 +12,16 @@
 #include "platform/paths.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/FileListBox.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace torvex {
 
@@ -53,7 +58,7 @@ Tavpdirdlg::Tavpdirdlg(Services services, QWidget* parent)
     // The frame's title and the label's height are set when the dialog is first shown.
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setGeometry(0, 0, 305, 41);
-    olddir = new QLabel("No Dir Specified", GroupBox1);
+    olddir = new ElidedLabel("No Dir Specified", GroupBox1);
     olddir->move(8, 20);
 
     FileListBox1 = new FileListBox(this);
@@ -106,8 +111,51 @@ void Tavpdirdlg::setVisible(bool visible) {
     if (visible && GroupBox1->title().isEmpty()) {
         GroupBox1->setTitle("Current AVP Dir:");
         olddir->resize(290, olddir->sizeHint().height());
+        m_designedSize = size();
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            m_designedPlaces.emplace_back(control, control->geometry());
+        m_designedPlaces.emplace_back(olddir, olddir->geometry());
+        layOutForFont();
     }
     QDialog::setVisible(visible);
+}
+
+namespace {
+
+// Windows' dialog font, which the dialog's places were designed for; the dialog itself takes
+// the desktop's font.
+QFont designedFont() {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+// At the designed font, or a smaller one, the designed places. A larger font would show only
+// a few rows of the lists and cut names off: the whole dialog grows with it instead.
+void Tavpdirdlg::layOutForFont() {
+    if (m_designedPlaces.empty())
+        return;
+    const double scale = std::max(1.0, double(QFontMetrics(font()).lineSpacing()) /
+                                           QFontMetrics(designedFont()).lineSpacing());
+    const auto scaled = [scale](int length) { return int(std::lround(length * scale)); };
+    setFixedSize(scaled(m_designedSize.width()), scaled(m_designedSize.height()));
+    for (const auto& [control, place] : m_designedPlaces) {
+        if (control == olddir) {
+            olddir->setGeometry(scaled(place.x()), scaled(place.y()), scaled(place.width()),
+                                olddir->sizeHint().height());
+        } else {
+            control->setGeometry(scaled(place.x()), scaled(place.y()), scaled(place.width()),
+                                 scaled(place.height()));
+        }
+    }
+}
+
+void Tavpdirdlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        layOutForFont();
 }
 
 int Tavpdirdlg::selectedFile() const {

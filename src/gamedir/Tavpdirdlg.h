@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -27,8 +29,8 @@ public:
 
     explicit Tavpdirdlg(Services services = {}, QWidget* parent = nullptr);
 
-    // The menu's preset before showing: the lists move to GameDir when it is known. Throws
-    // when GameDir names a folder that cannot be entered, so the dialog is not opened then.
+    // The menu's preset before showing: `olddir` shows GameDir when it is known, and the lists
+    // move to it, or to the nearest folder above it that still exists.
     void presetFromGameDir();
 
     QGroupBox* GroupBox1; // "Current AVP Dir:"
@@ -47,14 +49,21 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 public slots:
     // Every way of closing (Cancel, the close box, Esc) asks the close query first.
     void reject() override;
 
 private:
     int selectedFile() const;
+    void layOutForFont();
 
     Services m_services;
+    // The controls' places as designed, for the font the dialog was designed with.
+    QSize m_designedSize;
+    std::vector<std::pair<QWidget*, QRect>> m_designedPlaces;
 };
 
 extern Tavpdirdlg* avpdirdlg;

@@ -66,16 +66,29 @@ DisplayPlan planDisplay(const DisplaySituation& situation) {
     const bool x = !situation.display.empty();
     const bool wayland = !situation.waylandDisplay.empty() && situation.waylandPlugin;
 
+    const std::string xUnreachable = "torvex: no display Torvex can use: the X display " +
+                                     situation.display + " (DISPLAY) does not answer";
+    const std::string waylandUnreachable =
+        "torvex: no display Torvex can use: no Wayland compositor answers on " +
+        situation.waylandDisplay + " (WAYLAND_DISPLAY)";
     DisplayPlan plan;
     if (situation.platformArgument) {
         // Asked for on this command line: taken as asked, when it can work.
-        if ((asksX && x) || (asksWayland && wayland))
+        if ((asksX && x) || (asksWayland && wayland)) {
+            plan.unreachable = asksX && x ? xUnreachable : waylandUnreachable;
+            if (asksX && x && asksWayland && wayland)
+                plan.unreachable = "torvex: no display Torvex can use: neither the X display " +
+                                   situation.display + " nor the Wayland compositor on " +
+                                   situation.waylandDisplay + " answers";
             return plan;
+        }
     } else if (x) {
         plan.platform = "xcb";
+        plan.unreachable = xUnreachable;
         return plan;
     } else if (wayland) {
         plan.platform = "wayland";
+        plan.unreachable = waylandUnreachable;
         return plan;
     }
 
@@ -95,6 +108,48 @@ DisplayPlan planDisplay(const DisplaySituation& situation) {
         plan.message = "torvex: no display Torvex can use for -platform " + situation.platform;
     }
     return plan;
+}
+
+namespace {
+
+std::string UnreachableLine; // the plan's, while a DisplayConnection is held
+QtMessageHandler HandlerBefore = nullptr;
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage> HeldMessages;
+
+void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // Qt gives up on the display here, and would abort after this message.
+        std::fprintf(stderr, "%s\n", UnreachableLine.c_str());
+        std::fflush(stderr);
+        std::_Exit(NoDisplayExitStatus);
+    }
+    HeldMessages.push_back({type, context.category ? context.category : "", text});
+}
+
+} // namespace
+
+DisplayConnection::DisplayConnection() : m_holding(!UnreachableLine.empty()) {
+    // Where no display was chosen here (Windows, a platform of Qt's own such as offscreen),
+    // what Qt says stays as it is.
+    if (m_holding)
+        HandlerBefore = qInstallMessageHandler(holdOrEnd);
+}
+
+DisplayConnection::~DisplayConnection() {
+    if (!m_holding)
+        return;
+    qInstallMessageHandler(HandlerBefore);
+    for (const HeldMessage& held : HeldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
+        qt_message_output(held.type, context, held.text);
+    }
+    HeldMessages.clear();
 }
 
 bool prepareDisplay(int argc, char** argv) {
@@ -120,6 +175,7 @@ bool prepareDisplay(int argc, char** argv) {
     }
     if (!plan.platform.empty())
         qputenv("QT_QPA_PLATFORM", plan.platform.c_str());
+    UnreachableLine = plan.unreachable;
     return true;
 }
 

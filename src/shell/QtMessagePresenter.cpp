@@ -1,6 +1,7 @@
 #include "QtMessagePresenter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -39,6 +40,17 @@ const char* captionOf(BoxButton button) {
     return "OK";
 }
 
+// The window manager's title bar shows the caption beside the window's icon and its buttons: a
+// box only as wide as a short text cut its caption to "TO...". Room for the caption in a bold
+// title font and for four square buttons a little taller than that font.
+int captionRoom(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 16;
+}
+
 } // namespace
 
 BoxButton QtMessagePresenter::present(const MessageBox& box) {
@@ -56,6 +68,11 @@ BoxButton QtMessagePresenter::present(const MessageBox& box) {
         if (button == box.escapeButton)
             dialog.setEscapeButton(pushButton);
     }
+    // QMessageBox sizes itself to its layout's minimum at every showing: a spacer across the
+    // foot of its grid widens it.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addItem(new QSpacerItem(captionRoom(dialog.windowTitle()), 0), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     dialog.exec();
     const auto answer = answers.find(dialog.clickedButton());
     return answer != answers.end() ? answer->second : box.escapeButton;

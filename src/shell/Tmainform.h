@@ -39,7 +39,7 @@ public:
         std::function<void(levels::SwapView&)> restoreBackup;
         // The other windows, each run until it closes but the wizard, which is only shown.
         std::function<void()> showAbout;
-        std::function<void()> chooseGameDir; // the dialog at GameDir; throws when it is gone
+        std::function<void()> chooseGameDir; // the dialog at GameDir, or the nearest folder left
         std::function<void()> askForGameDir; // the dialog as the search leaves it
         std::function<void()> chooseSkin;
         std::function<void()> openWizard; // at its first page

@@ -7,6 +7,7 @@
 #include "TorvexApplication.h"
 #include "Tsplash.h"
 
+#include "about/ProgramInfo.h"
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
 #include "platform/DesktopEntry.h"
@@ -20,6 +21,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -48,7 +50,8 @@ int changeDesktopEntry([[maybe_unused]] torvex::CommandLine::Action action) {
 
 int main(int argc, char** argv) {
     // Answered before the application object exists, which needs a display.
-    QCoreApplication::setApplicationVersion(TORVEX_PROGRAM_VERSION);
+    QCoreApplication::setApplicationVersion(
+        QString::fromStdString(torvex::about::programVersion()));
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -74,13 +77,19 @@ int main(int argc, char** argv) {
     }
     if (!torvex::prepareDisplay(argc, argv))
         return torvex::NoDisplayExitStatus;
+    std::unique_ptr<torvex::TorvexApplication> application;
+    {
+        const torvex::DisplayConnection connecting;
+        application = std::make_unique<torvex::TorvexApplication>(argc, argv);
+    }
+    torvex::TorvexApplication& app = *application;
+    // Only once the windows can be shown: a start that cannot show one says only why.
     const QString prefix =
         commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
     const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 
-    torvex::TorvexApplication app(argc, argv);
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
 

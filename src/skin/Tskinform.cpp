@@ -12,6 +12,7 @@
 #include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
+#include "widgets/Contrast.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
@@ -52,13 +53,9 @@ std::string entryOf(const QListWidgetItem* item) {
     return item->data(EntryBytes).toByteArray().toStdString();
 }
 
-// Windows' own button face. The rows' text colours are fixed, so the face behind them is
-// fixed too: a desktop's dark button face would leave black rows on dark grey.
-constexpr QColor ButtonFace(0xf0, 0xf0, 0xf0);
-
-// A list that only displays: no border, the button face behind it, its own text colour, kept
-// when the group around it is disabled.
-QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt::GlobalColor ink) {
+// A list that only displays: no border, and its own colours (useDesktopColours), kept when the
+// group around it is disabled.
+QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setGeometry(place);
@@ -66,12 +63,6 @@ QListWidget* makeDisplayList(QWidget* parent, const char* name, QRect place, Qt:
     QFont font("Times New Roman");
     font.setPixelSize(16);
     list->setFont(font);
-    QPalette palette = list->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, ButtonFace);
-        palette.setColor(group, QPalette::Text, ink);
-    }
-    list->setPalette(palette);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A long value is cut at the list's edge, as the rows were designed, not shortened to "...".
     list->setTextElideMode(Qt::ElideNone);
@@ -124,13 +115,15 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->setGeometry(120, 16, 281, 153);
     GroupBox2->setEnabled(false);
-    ListBox2 = makeDisplayList(GroupBox2, "ListBox2", QRect(8, 24, 81, 121), Qt::black);
+    ListBox2 = makeDisplayList(GroupBox2, "ListBox2", QRect(8, 24, 81, 121));
     for (const char* row : {"Skin Name:", "Creator:", "Email:", "Home Page:", "Desc:"})
         addRow(ListBox2, row, DataRowHeight);
-    skindata = makeDisplayList(GroupBox2, "skindata", QRect(96, 24, 177, 121), Qt::red);
+    skindata = makeDisplayList(GroupBox2, "skindata", QRect(96, 24, 177, 121));
     for (const char* row : {"Default", "Guy Who Created Skin", "His Email, or Not Specified",
                             links::HomePage, "The Default Skin!"})
         addRow(skindata, row, DataRowHeight);
+
+    useDesktopColours();
 
     skindirlist = new QListWidget(GroupBox1);
     skindirlist->setObjectName("skindirlist");
@@ -162,6 +155,36 @@ Tskinform::Tskinform(Services services, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, guarded(this, &Tskinform::Button1Click));
     connect(Button4, &QPushButton::clicked, this, guarded(this, &Tskinform::Button4Click));
     connect(Button5, &QPushButton::clicked, this, guarded(this, &Tskinform::Button5Click));
+}
+
+// The property panel lies on the desktop's button face, light or dark: its black names and red
+// values keep their hue, made lighter or darker as far as the face needs for them to be read.
+// Its heading belongs to a disabled group, which the style would grey out to the point of not
+// being read: it keeps the dialog's own text colour.
+void Tskinform::useDesktopColours() {
+    const QPalette desktop = palette();
+    const QColor face = desktop.color(QPalette::Active, QPalette::Button);
+    const std::pair<QListWidget*, QColor> lists[] = {{ListBox2, Qt::black}, {skindata, Qt::red}};
+    for (const auto& [list, ink] : lists) {
+        QPalette colours = list->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            colours.setColor(group, QPalette::Base, face);
+            colours.setColor(group, QPalette::Text, readableInk(ink, face));
+        }
+        list->setPalette(colours);
+    }
+    QPalette heading = GroupBox2->palette();
+    heading.setColor(QPalette::Disabled, QPalette::WindowText,
+                     desktop.color(QPalette::Active, QPalette::WindowText));
+    GroupBox2->setPalette(heading);
+}
+
+void Tskinform::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The desktop's theme changed while the program runs.
+    if (event->type() == QEvent::PaletteChange && ListBox2 != nullptr)
+        useDesktopColours();
 }
 
 std::string Tskinform::skinFolder() const {

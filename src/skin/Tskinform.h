@@ -58,8 +58,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void useDesktopColours();
     std::string skinFolder() const;
     std::string whyNoneSelected(const std::string& skinsFolder) const;
     void applySkin();

@@ -24,8 +24,12 @@ void paintColours(QWidget* widget, const QColor& background, const QColor& text,
 void centreOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        window.move(area.x() + (area.width() - window.width()) / 2,
-                    area.y() + (area.height() - window.height()) / 2);
+        // Not move(), which places the frame: before the window manager has framed the window
+        // once, Qt takes the frame to be nothing, and the window came back a title bar lower
+        // at every later showing.
+        window.setGeometry(area.x() + (area.width() - window.width()) / 2,
+                           area.y() + (area.height() - window.height()) / 2, window.width(),
+                           window.height());
     }
 }
 

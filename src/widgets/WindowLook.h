@@ -14,7 +14,8 @@ enum class Fill { Background, Transparent };
 void paintColours(QWidget* widget, const QColor& background, const QColor& text,
                   Fill fill = Fill::Background);
 
-// Puts a window in the middle of the primary screen.
+// Puts a window's client area in the middle of the primary screen, at every showing in the
+// same place, whether or not the window system has told the size of its frame yet.
 void centreOnScreen(QWidget& window);
 
 } // namespace torvex

@@ -305,7 +305,10 @@ void Twizard::buildDonePage() {
     donepage = makePage("donepage", {"DONE - Check The Statistics"});
     auto* stats = new QGroupBox(donepage);
     setTitleWhenShown(*stats, "Stats:");
-    stats->setGeometry(8, 64, 305, 89);
+    // Designed at 8 and 305 wide, past the page's right edge, which cut the frame off there.
+    // Inside the page with half the margin of the instruction's frame, the longest values
+    // still fit beside their captions.
+    stats->setGeometry(PageMargin / 2, 64, donepage->width() - PageMargin, 89);
     // Each value follows its caption, so that the longest ones still fit on the page.
     const auto pair = [this, stats](const char* captionName, const char* caption, const char* name,
                                     const char* text, int top, const QFont& font) {

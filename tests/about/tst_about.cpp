@@ -1,6 +1,7 @@
 // The about box: the scroll arithmetic, the credits, the program-info lines, the links, the
 // close hot spot and the credits' restart on every opening through the main window.
 
+#include "DesktopPalettes.h"
 #include "ModalAction.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,8 @@ private slots:
     void controlsSitOnTheArtwork_data();
     void controlsSitOnTheArtwork();
     void whatThePlayerSees();
+    void textReadsOnTheArtwork_data();
+    void textReadsOnTheArtwork();
     void window();
     void openTicksCloseReopen();
     void timerStoppedOnEveryRoute_data();
@@ -226,10 +230,13 @@ void TestAbout::exeSize() {
 }
 
 void TestAbout::programInfo() {
-    QVERIFY2(QRegularExpression(R"(^Version \d+\.\d+ \(\d\d/\d\d/\d{4}\)$)")
+    // The project's whole version, as the file, the packages and --version give it.
+    QCOMPARE(QString::fromStdString(about::programVersion()), QString(TORVEX_PROJECT_VERSION));
+    QVERIFY2(QRegularExpression(R"(^Version \d+\.\d+\.\d+ \(\d\d/\d\d/\d{4}\)$)")
                  .match(QString::fromStdString(about::versionText()))
                  .hasMatch(),
              about::versionText().c_str());
+    QVERIFY(about::versionText().starts_with("Version " TORVEX_PROJECT_VERSION " ("));
     const auto lines = QRegularExpression(R"(^(\d+) Lines Of Code$)")
                            .match(QString::fromStdString(about::linesOfCodeText()));
     QVERIFY2(lines.hasMatch(), about::linesOfCodeText().c_str());
@@ -341,6 +348,45 @@ void TestAbout::whatThePlayerSees() {
     QVERIFY(!box.Label4->geometry().intersects(box.Label5->geometry()));
 }
 
+// Every text of the box on what lies beneath it: the artwork's pixels under the program-info
+// lines and the links, the black panel under the credits. WCAG's 4.5:1 against the worst pixel,
+// whatever the desktop's theme.
+void TestAbout::textReadsOnTheArtwork_data() {
+    QTest::addColumn<QPalette>("desktop");
+    QTest::newRow("light desktop") << test::lightDesktop();
+    QTest::newRow("dark desktop") << test::darkDesktop();
+}
+
+void TestAbout::textReadsOnTheArtwork() {
+    QFETCH(QPalette, desktop);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(desktop);
+    Taboutform& box = makeBox();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QImage artwork = box.Image2->picture().toImage();
+    QVERIFY(!artwork.isNull());
+    const QList<QLabel*> labels = box.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 7); // four lines of program info, two links, the credits
+    for (const QLabel* label : labels) {
+        const QColor ink = label->palette().color(
+            label->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        double contrast = 0;
+        if (label == box.Memo1) {
+            contrast = contrastRatio(ink, box.Panel1->palette().color(QPalette::Window));
+        } else {
+            // Where its text is drawn; the artwork lies unscaled from the box's corner.
+            const QSize text = label->sizeHint().boundedTo(label->size());
+            contrast =
+                test::lowestContrast(ink, artwork, QRect(label->mapTo(&box, QPoint(0, 0)), text));
+        }
+        QVERIFY2(contrast >= ReadableContrast, qPrintable(QString("%1 (%2): %3:1")
+                                                              .arg(label->objectName(), ink.name())
+                                                              .arg(contrast, 0, 'f', 2)));
+    }
+}
+
 void TestAbout::window() {
     Taboutform& box = makeBox();
     QCOMPARE(box.size(), QSize(471, 532));
@@ -365,7 +411,8 @@ void TestAbout::window() {
             box.Label2->y() < box.Label3->y());
 
     for (const QLabel* link : {box.Label4, box.Label5}) {
-        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        // Blue, as light as the black needs (textReadsOnTheArtwork).
+        QCOMPARE(link->palette().color(QPalette::WindowText).hslHue(), QColor(Qt::blue).hslHue());
         QCOMPARE(link->cursor().shape(), Qt::UpArrowCursor);
     }
 

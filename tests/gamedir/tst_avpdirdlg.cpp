@@ -11,6 +11,7 @@
 #include "platform/SystemError.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveComboBox.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/FileListBox.h"
 
 #include <QApplication>
@@ -96,6 +97,18 @@ QString str(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Windows' dialog font, which the dialog was laid out for; the dialog takes the desktop's.
+QFont designedFont() {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    return font;
+}
+
+// The rows of a list that show whole.
+int wholeRows(const QListWidget* list) {
+    return list->viewport()->height() / list->sizeHintForRow(0);
+}
+
 } // namespace
 
 namespace {
@@ -126,6 +139,9 @@ class AvpDirDlgTest : public QObject {
     Q_OBJECT
 private slots:
     void looksAsDesigned();
+    void growsWithTheDesktopFont_data();
+    void growsWithTheDesktopFont();
+    void currentDirShowsThePathsEnd();
     void folderListShowsThePathAndSubFolders();
     void okOnlyWithAvpExeSelected();
     void noChangeKeepsOk();
@@ -148,6 +164,8 @@ private slots:
 void AvpDirDlgTest::looksAsDesigned() {
     Setup setup;
     Tavpdirdlg& d = *setup.dialog;
+    // The places below are those of the font the dialog was designed for.
+    d.setFont(designedFont());
     QCOMPARE(d.windowTitle(), QString("Enter Your Avp Directory"));
     QCOMPARE(d.size(), QSize(308, 187));
     QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -179,6 +197,97 @@ void AvpDirDlgTest::looksAsDesigned() {
     QCOMPARE(setup.directory(), QString("C:\\Games"));
     QCOMPARE(d.DriveComboBox1->drive(), 'c');
     QVERIFY(d.FileListBox1->names().isEmpty());
+}
+
+// With a larger desktop font the dialog grows: as many rows of each list show as at the
+// designed font, names and captions whole, nothing over anything else. Also when the desktop's
+// font changes after the dialog was first shown.
+void AvpDirDlgTest::growsWithTheDesktopFont_data() {
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("afterShowing");
+    QTest::newRow("12 points at 96 dpi") << 16 << false;
+    QTest::newRow("larger still") << 22 << false;
+    QTest::newRow("larger after the first showing") << 22 << true;
+    QTest::newRow("smaller: as designed") << 9 << false;
+}
+
+void AvpDirDlgTest::growsWithTheDesktopFont() {
+    QFETCH(int, pixels);
+    QFETCH(bool, afterShowing);
+    int designedRows = 0;
+    {
+        Setup designed;
+        designed.dialog->setFont(designedFont());
+        designed.dialog->show();
+        designedRows = wholeRows(designed.dialog->DirectoryListBox1);
+    }
+    QVERIFY(designedRows >= 5);
+
+    Setup setup;
+    Tavpdirdlg& d = *setup.dialog;
+    QFont font = designedFont();
+    font.setPixelSize(pixels);
+    if (afterShowing) {
+        d.setFont(designedFont());
+        d.show();
+        QCOMPARE(d.size(), QSize(308, 187));
+    }
+    d.setFont(font);
+    d.show();
+    setup.chooseGame();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+    if (pixels <= 11) {
+        QCOMPARE(d.size(), QSize(308, 187));
+        return;
+    }
+    QVERIFY2(d.width() > 308 && d.height() > 187,
+             qPrintable(QString("%1 x %2").arg(d.width()).arg(d.height())));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QCOMPARE(d.pos(), QPoint(211, 182));
+    for (const QListWidget* list : {static_cast<QListWidget*>(d.DirectoryListBox1),
+                                    static_cast<QListWidget*>(d.FileListBox1)}) {
+        QVERIFY2(wholeRows(list) >= designedRows, qPrintable(list->metaObject()->className()));
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY2(list->visualItemRect(list->item(row)).right() < list->viewport()->width(),
+                     qPrintable(list->item(row)->text()));
+    }
+    const QList<QWidget*> controls = {d.GroupBox1,      d.FileListBox1, d.DirectoryListBox1,
+                                      d.DriveComboBox1, d.Button1,      d.Button2};
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QVERIFY(d.rect().contains(controls[i]->geometry()));
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            QVERIFY(!controls[i]->geometry().intersects(controls[j]->geometry()));
+    }
+    for (const QPushButton* button : {d.Button1, d.Button2})
+        QVERIFY2(button->sizeHint().height() <= button->height() &&
+                     QFontMetrics(font).horizontalAdvance(button->text().remove('&')) <
+                         button->width(),
+                 qPrintable(button->text()));
+    QVERIFY(d.GroupBox1->contentsRect().contains(d.olddir->geometry()));
+    QVERIFY(d.olddir->sizeHint().height() <= d.olddir->height());
+}
+
+// A long game folder shows its end, the folder's own name, with the whole path as its tooltip
+// and as what a screen reader reads.
+void AvpDirDlgTest::currentDirShowsThePathsEnd() {
+    Setup setup;
+    const char* const deep = "drive_c/Program Files (x86)/Fox Interactive/Aliens versus Predator "
+                             "Classic 2000/AvP_Classic";
+    setup.prefix.write(QString(deep) + "/avp.exe", "");
+    GameDir = "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator Classic "
+              "2000\\AvP_Classic\\";
+    Tavpdirdlg& d = *setup.dialog;
+    d.presetFromGameDir();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.olddir->text(), str(GameDir));
+    const auto* label = qobject_cast<ElidedLabel*>(d.olddir);
+    QVERIFY(label);
+    const QString shown = label->shownText();
+    QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith("AvP_Classic\\"), qPrintable(shown));
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+    QVERIFY(d.GroupBox1->contentsRect().contains(label->geometry()));
 }
 
 void AvpDirDlgTest::folderListShowsThePathAndSubFolders() {

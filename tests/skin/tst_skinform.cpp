@@ -1,6 +1,7 @@
 // The skin chooser: its controls, what each showing lists and pre-selects, the selection step
 // from the mouse and the arrow keys, Preview, OK, Cancel, the close box and Get New Skins.
 
+#include "DesktopPalettes.h"
 #include "ScriptedMessages.h"
 #include "SkinFixtures.h"
 #include "TestFiles.h"
@@ -9,6 +10,7 @@
 #include "core/Links.h"
 #include "skin/SkinConfig.h"
 #include "skin/Tskinform.h"
+#include "widgets/PaletteTitleStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -44,6 +48,8 @@ private slots:
     void cleanup();
 
     void controlsAtTheirPlaces();
+    void panelReadsOnEveryDesktop_data();
+    void panelReadsOnEveryDesktop();
     void showListsAndPreselects_data();
     void showListsAndPreselects();
     void skinsFolderIsReadOncePerRun();
@@ -152,11 +158,74 @@ void SkinformTest::controlsAtTheirPlaces() {
         QCOMPARE(list->font().family(), QString("Times New Roman"));
         QCOMPARE(list->font().pixelSize(), 16);
         QCOMPARE(list->item(0)->sizeHint().height(), 19);
-        // The group is disabled, yet the rows keep their colours.
+        // The group is disabled, yet the rows keep their colours (panelReadsOnEveryDesktop).
         QCOMPARE(list->palette().color(QPalette::Disabled, QPalette::Text),
-                 list == form.ListBox2 ? QColor(Qt::black) : QColor(Qt::red));
+                 list->palette().color(QPalette::Active, QPalette::Text));
     }
     QCOMPARE(form.SavedSkinIndex, 0);
+}
+
+// The property panel on the desktop's button face, light or dark: names in black, values in
+// red, each as far lightened or darkened as the face needs, and the heading of the disabled
+// group in the dialog's own text colour, not greyed out. The contrast is measured on the
+// colours drawn, as WCAG measures it, also after the desktop's theme changed under a shown
+// dialog.
+void SkinformTest::panelReadsOnEveryDesktop_data() {
+    QTest::addColumn<QPalette>("desktop");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QPalette>("changedTo"); // the theme chosen while the dialog is open
+    QTest::newRow("light") << lightDesktop() << false << QPalette();
+    QTest::newRow("dark") << darkDesktop() << false << QPalette();
+    QTest::newRow("light, then dark") << lightDesktop() << true << darkDesktop();
+    QTest::newRow("dark, then light") << darkDesktop() << true << lightDesktop();
+}
+
+void SkinformTest::panelReadsOnEveryDesktop() {
+    QFETCH(QPalette, desktop);
+    QFETCH(bool, change);
+    QFETCH(QPalette, changedTo);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(desktop);
+    Tskinform& form = makeForm();
+    m_messages->expect(BoxKind::Plain, "Skin Loading Error..Check cfg files and dirs");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (change) {
+        // The desktop's new colours come through the event loop.
+        QApplication::setPalette(changedTo);
+        desktop = changedTo;
+        QTRY_COMPARE(form.palette().color(QPalette::Button), desktop.color(QPalette::Button));
+    }
+    const QColor face = desktop.color(QPalette::Button);
+    for (QListWidget* list : {form.ListBox2, form.skindata}) {
+        const QPalette drawn = list->palette();
+        QCOMPARE(drawn.color(QPalette::Disabled, QPalette::Base), face);
+        const QColor ink = drawn.color(QPalette::Disabled, QPalette::Text);
+        const double contrast = contrastRatio(ink, face);
+        QVERIFY2(
+            contrast >= 4.5,
+            qPrintable(
+                QString("%1 on %2: %3:1").arg(ink.name(), face.name()).arg(contrast, 0, 'f', 2)));
+        if (list == form.skindata)
+            QVERIFY2(ink.hslSaturation() > 0 && std::abs(ink.hslHue() % 359) <= 2,
+                     qPrintable(ink.name())); // red
+        else
+            QCOMPARE(ink.hslSaturation(), 0); // black, or the grey that reads there
+    }
+    // The heading, in the colour the program's style draws a disabled group's title with.
+    const PaletteTitleStyle titles(QStyleFactory::create("fusion"));
+    QStyleOptionGroupBox option;
+    option.initFrom(form.GroupBox2);
+    QVERIFY(!option.state.testFlag(QStyle::State_Enabled));
+    const QColor heading = QColor::fromRgba(
+        QRgb(titles.styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, form.GroupBox2)));
+    const QColor window = desktop.color(QPalette::Window);
+    const double contrast = contrastRatio(heading, window);
+    QVERIFY2(
+        contrast >= 4.5,
+        qPrintable(
+            QString("%1 on %2: %3:1").arg(heading.name(), window.name()).arg(contrast, 0, 'f', 2)));
 }
 
 void SkinformTest::showListsAndPreselects_data() {

@@ -2,6 +2,7 @@
 // double click does on each page, the ways of leaving, and whole runs through real files. The
 // main window's copy is a recording stand-in except where a test works on real files.
 
+#include "DesktopPalettes.h"
 #include "ScriptedMessages.h"
 #include "ShellStubs.h"
 #include "TestFiles.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,8 @@ private slots:
     void controlsSitOnTheArtwork_data();
     void controlsSitOnTheArtwork();
     void whatThePlayerSees();
+    void textReadsOnItsBackground_data();
+    void textReadsOnItsBackground();
     void looks_data();
     void looks();
     void startingContent();
@@ -195,7 +199,8 @@ void TestWizard::window() {
     QVERIFY(!m_wizard->isModal());
     QCOMPARE(m_wizard->palette().color(QPalette::Window), QColor(Qt::black));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(m_wizard->pos(),
+    // The client area: the window manager's frame is not known before the first showing.
+    QCOMPARE(m_wizard->geometry().topLeft(),
              screen.topLeft() + QPoint((screen.width() - 578) / 2, (screen.height() - 313) / 2));
     QCOMPARE(m_wizard->Image1->picture().size(), QSize(575, 312));
 }
@@ -248,16 +253,13 @@ void TestWizard::whatThePlayerSees() {
     m_wizard->setStepText("Step 1 Choose Game Type");
     QVERIFY(m_wizard->steptext->geometry().right() < m_wizard->minbut->x());
 
-    const QWidget* stats = m_wizard->copystat->parentWidget();
     for (const QString& name : Pages) {
         const auto* page = m_wizard->findChild<QWidget*>(name);
         const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QVERIFY(controls.size() >= 2);
         for (qsizetype i = 0; i < controls.size(); ++i) {
             const QRect place = controls[i]->geometry();
-            // The summary's frame is wider than its page by design; its values are checked
-            // against the page in summaryFitsOnItsPage.
-            QVERIFY2(page->rect().contains(place) || controls[i] == stats,
+            QVERIFY2(page->rect().contains(place),
                      qPrintable(name + ": " + controls[i]->objectName()));
             for (qsizetype j = i + 1; j < controls.size(); ++j)
                 QVERIFY2(!place.intersects(controls[j]->geometry()),
@@ -275,6 +277,48 @@ void TestWizard::whatThePlayerSees() {
     // Inside its frame and under the frame's title.
     QVERIFY(levelFrame->rect().contains(m_wizard->levlist->geometry()));
     QVERIFY(m_wizard->levlist->y() >= QFontMetrics(levelFrame->font()).height());
+}
+
+// Every text the wizard colours itself, on what lies beneath it: the artwork under the step
+// caption, the pages' black under the rest. WCAG's 4.5:1, whatever the desktop's theme.
+void TestWizard::textReadsOnItsBackground_data() {
+    QTest::addColumn<QPalette>("desktop");
+    QTest::newRow("light desktop") << test::lightDesktop();
+    QTest::newRow("dark desktop") << test::darkDesktop();
+}
+
+void TestWizard::textReadsOnItsBackground() {
+    QFETCH(QPalette, desktop);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(desktop);
+    open();
+    const QImage artwork = m_wizard->Image1->picture().toImage();
+    QVERIFY(!artwork.isNull());
+    const QList<QLabel*> labels = m_wizard->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 9);
+    for (const QLabel* label : labels) {
+        const QColor ink = label->palette().color(QPalette::WindowText);
+        const QRect text(label->mapTo(m_wizard.get(), QPoint(0, 0)),
+                         label->sizeHint().boundedTo(label->size()));
+        double contrast = 0;
+        if (label->parentWidget() == m_wizard.get()) {
+            contrast = test::lowestContrast(ink, artwork, text);
+        } else {
+            const QWidget* page = label->parentWidget();
+            while (page->parentWidget() != m_wizard.get())
+                page = page->parentWidget();
+            contrast = contrastRatio(ink, page->palette().color(QPalette::Window));
+        }
+        QVERIFY2(contrast >= ReadableContrast, qPrintable(QString("%1 (%2): %3:1")
+                                                              .arg(label->objectName(), ink.name())
+                                                              .arg(contrast, 0, 'f', 2)));
+    }
+    for (const RadioGroup* group : {m_wizard->gametype, m_wizard->racegroup}) {
+        const QColor ink = group->button(0)->palette().color(QPalette::WindowText);
+        QVERIFY2(contrastRatio(ink, group->palette().color(QPalette::Window)) >= ReadableContrast,
+                 qPrintable(group->objectName()));
+    }
 }
 
 void TestWizard::looks_data() {
@@ -362,17 +406,20 @@ void TestWizard::startingContent() {
     QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->title(),
              QString("Stats:"));
     QCOMPARE(qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget())->geometry(),
-             QRect(8, 64, 305, 89));
+             QRect(4, 64, 279, 89));
 }
 
-// The summary's group is wider than its page: every value must still end on the page, after
-// its caption.
+// Every value of the summary ends inside its frame, after its caption, also at its longest.
 void TestWizard::summaryFitsOnItsPage() {
     open();
+    const auto* stats = qobject_cast<QGroupBox*>(m_wizard->copystat->parentWidget());
     const auto fits = [&](const QLabel* value, const char* caption) {
-        const QRect onPage(value->mapTo(m_wizard->donepage, QPoint(0, 0)), value->size());
         const auto* captionLabel = m_wizard->findChild<QLabel*>(caption);
-        QVERIFY2(onPage.right() < m_wizard->donepage->width(), qPrintable(value->text()));
+        QVERIFY2(value->geometry().right() <= stats->contentsRect().right(),
+                 qPrintable(QString("%1 ends at %2, the frame inside at %3")
+                                .arg(value->text())
+                                .arg(value->geometry().right())
+                                .arg(stats->contentsRect().right())));
         QVERIFY2(value->x() > captionLabel->geometry().right(), qPrintable(value->text()));
     };
     for (const char* gameType :
