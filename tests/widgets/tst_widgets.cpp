@@ -712,117 +712,119 @@ void TestWidgets::folderNamesFoundByTyping() {
     QVERIFY(list->currentItem()->isSelected());
     // Nothing opens by typing.
     QCOMPARE(QString::fromStdString(list->directory()), folder.path());
-    // The ratios the guidelines' own examples give.
-    void TestWidgets::contrastRatio_data() {
-        QTest::addColumn<QColor>("first");
-        QTest::addColumn<QColor>("second");
-        QTest::addColumn<double>("ratio");
-        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
-        QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
-        QTest::newRow("a colour on itself") << QColor(Qt::red) << QColor(Qt::red) << 1.0;
-        QTest::newRow("grey #777 on white, just short")
-            << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
-        QTest::newRow("red on Windows' button face")
-            << QColor(Qt::red) << QColor(0xf0, 0xf0, 0xf0) << 3.51;
-        QTest::newRow("blue on black") << QColor(Qt::blue) << QColor(Qt::black) << 2.44;
-    }
+}
 
-    void TestWidgets::contrastRatio() {
-        QFETCH(QColor, first);
-        QFETCH(QColor, second);
-        QFETCH(double, ratio);
-        const double measured = torvex::contrastRatio(first, second);
-        QVERIFY2(std::abs(measured - ratio) < 0.01, qPrintable(QString::number(measured)));
-    }
+// The ratios the guidelines' own examples give.
+void TestWidgets::contrastRatio_data() {
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("a colour on itself") << QColor(Qt::red) << QColor(Qt::red) << 1.0;
+    QTest::newRow("grey #777 on white, just short")
+        << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::newRow("red on Windows' button face")
+        << QColor(Qt::red) << QColor(0xf0, 0xf0, 0xf0) << 3.51;
+    QTest::newRow("blue on black") << QColor(Qt::blue) << QColor(Qt::black) << 2.44;
+}
 
-    // An ink that reads stays; one that does not is moved, hue kept, only as far as it must go.
-    void TestWidgets::readableInk_data() {
-        QTest::addColumn<QColor>("ink");
-        QTest::addColumn<QColor>("background");
-        QTest::addColumn<bool>("kept");
-        QTest::addColumn<bool>("lighter");
-        QTest::newRow("yellow on black reads")
-            << QColor(Qt::yellow) << QColor(Qt::black) << true << false;
-        QTest::newRow("black on a light face reads")
-            << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0) << true << false;
-        QTest::newRow("blue on black: lighter")
-            << QColor(Qt::blue) << QColor(Qt::black) << false << true;
-        QTest::newRow("red on a light face: darker")
-            << QColor(Qt::red) << QColor(0xf0, 0xf0, 0xf0) << false << false;
-        QTest::newRow("red on a dark face: lighter")
-            << QColor(Qt::red) << QColor(0x31, 0x36, 0x3b) << false << true;
-        QTest::newRow("black on a dark face: lighter")
-            << QColor(Qt::black) << QColor(0x35, 0x35, 0x35) << false << true;
-        QTest::newRow("mid grey: the better end")
-            << QColor(0x80, 0x80, 0x80) << QColor(0x76, 0x76, 0x76) << false << false;
-    }
+void TestWidgets::contrastRatio() {
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    const double measured = torvex::contrastRatio(first, second);
+    QVERIFY2(std::abs(measured - ratio) < 0.01, qPrintable(QString::number(measured)));
+}
 
-    void TestWidgets::readableInk() {
-        QFETCH(QColor, ink);
-        QFETCH(QColor, background);
-        QFETCH(bool, kept);
-        QFETCH(bool, lighter);
-        const QColor readable = torvex::readableInk(ink, background);
-        const double ratio = torvex::contrastRatio(readable, background);
-        QVERIFY2(ratio >= ReadableContrast, qPrintable(QString::number(ratio)));
-        if (kept) {
-            QCOMPARE(readable, ink);
-            return;
-        }
-        QCOMPARE(relativeLuminance(readable) > relativeLuminance(ink), lighter);
-        // No further than it must: just past the line, not at the far end of the way.
-        QVERIFY2(ratio < ReadableContrast + 0.1, qPrintable(readable.name()));
-        // The hue stays where there is one: red stays red, blue stays blue.
-        if (ink.hslSaturation() > 0)
-            QVERIFY2(std::abs(readable.hslHue() - ink.hslHue()) <= 2, qPrintable(readable.name()));
-    }
+// An ink that reads stays; one that does not is moved, hue kept, only as far as it must go.
+void TestWidgets::readableInk_data() {
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("lighter");
+    QTest::newRow("yellow on black reads")
+        << QColor(Qt::yellow) << QColor(Qt::black) << true << false;
+    QTest::newRow("black on a light face reads")
+        << QColor(Qt::black) << QColor(0xf0, 0xf0, 0xf0) << true << false;
+    QTest::newRow("blue on black: lighter")
+        << QColor(Qt::blue) << QColor(Qt::black) << false << true;
+    QTest::newRow("red on a light face: darker")
+        << QColor(Qt::red) << QColor(0xf0, 0xf0, 0xf0) << false << false;
+    QTest::newRow("red on a dark face: lighter")
+        << QColor(Qt::red) << QColor(0x31, 0x36, 0x3b) << false << true;
+    QTest::newRow("black on a dark face: lighter")
+        << QColor(Qt::black) << QColor(0x35, 0x35, 0x35) << false << true;
+    QTest::newRow("mid grey: the better end")
+        << QColor(0x80, 0x80, 0x80) << QColor(0x76, 0x76, 0x76) << false << false;
+}
 
-    // A path too long for its label shows its end, where the folder's name is, and tells the whole
-    // path as a tooltip; one that fits shows as it is and needs no tooltip.
-    void TestWidgets::elidedLabel_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("shortened");
-        QTest::newRow("fits") << "C:\\Games\\AvP\\" << false;
-        QTest::newRow("too long")
-            << "C:\\Users\\player\\AppData\\Local\\Programs\\Fox Interactive\\Aliens versus "
-               "Predator Classic 2000\\AvP_Classic\\"
-            << true;
+void TestWidgets::readableInk() {
+    QFETCH(QColor, ink);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    QFETCH(bool, lighter);
+    const QColor readable = torvex::readableInk(ink, background);
+    const double ratio = torvex::contrastRatio(readable, background);
+    QVERIFY2(ratio >= ReadableContrast, qPrintable(QString::number(ratio)));
+    if (kept) {
+        QCOMPARE(readable, ink);
+        return;
     }
+    QCOMPARE(relativeLuminance(readable) > relativeLuminance(ink), lighter);
+    // No further than it must: just past the line, not at the far end of the way.
+    QVERIFY2(ratio < ReadableContrast + 0.1, qPrintable(readable.name()));
+    // The hue stays where there is one: red stays red, blue stays blue.
+    if (ink.hslSaturation() > 0)
+        QVERIFY2(std::abs(readable.hslHue() - ink.hslHue()) <= 2, qPrintable(readable.name()));
+}
 
-    void TestWidgets::elidedLabel() {
-        QFETCH(QString, path);
-        QFETCH(bool, shortened);
-        QWidget window;
-        window.resize(320, 60);
-        auto* label = new ElidedLabel(path, &window);
-        label->setGeometry(8, 20, 290, 16);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(label->text(), path); // what a screen reader reads
-        const QString shown = label->shownText();
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+// A path too long for its label shows its end, where the folder's name is, and tells the whole
+// path as a tooltip; one that fits shows as it is and needs no tooltip.
+void TestWidgets::elidedLabel_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("fits") << "C:\\Games\\AvP\\" << false;
+    QTest::newRow("too long")
+        << "C:\\Users\\player\\AppData\\Local\\Programs\\Fox Interactive\\Aliens versus "
+           "Predator Classic 2000\\AvP_Classic\\"
+        << true;
+}
+
+void TestWidgets::elidedLabel() {
+    QFETCH(QString, path);
+    QFETCH(bool, shortened);
+    QWidget window;
+    window.resize(320, 60);
+    auto* label = new ElidedLabel(path, &window);
+    label->setGeometry(8, 20, 290, 16);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(label->text(), path); // what a screen reader reads
+    const QString shown = label->shownText();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+             qPrintable(shown));
+    if (!shortened) {
+        QCOMPARE(shown, path);
+    } else {
+        QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.size() > 10 &&
+                     path.endsWith(shown.mid(1)),
                  qPrintable(shown));
-        if (!shortened) {
-            QCOMPARE(shown, path);
-        } else {
-            QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.size() > 10 &&
-                         path.endsWith(shown.mid(1)),
-                     qPrintable(shown));
-        }
-        // What is drawn is what shownText() says: the path's end, not its start cut off.
-        const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QLabel plain(shown);
-        plain.setFont(label->font());
-        plain.resize(label->size());
-        QCOMPARE(drawn, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
-
-        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(label, &help);
-        QCOMPARE(QToolTip::isVisible(), shortened);
-        if (shortened)
-            QCOMPARE(QToolTip::text(), path);
-        QToolTip::hideText();
     }
+    // What is drawn is what shownText() says: the path's end, not its start cut off.
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QLabel plain(shown);
+    plain.setFont(label->font());
+    plain.resize(label->size());
+    QCOMPARE(drawn, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
 
-    QTEST_MAIN(TestWidgets)
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(label, &help);
+    QCOMPARE(QToolTip::isVisible(), shortened);
+    if (shortened)
+        QCOMPARE(QToolTip::text(), path);
+    QToolTip::hideText();
+}
+
+QTEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"
