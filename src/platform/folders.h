@@ -34,6 +34,9 @@ public:
     // Takes the mark away, and then the lock: the folder becomes an ordinary one (before it is
     // moved to a name of its own), which no start removes.
     void unmark();
+    // Removes the folder with the files in it, the mark last (sub-folders are not entered, and
+    // keep the folder). Failures are not reported.
+    void remove();
 
 private:
     std::string m_path;

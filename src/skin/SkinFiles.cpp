@@ -69,7 +69,7 @@ public:
     FillFolder(const std::string& parent, const std::string& stem) : m_folder(parent, stem) {}
     ~FillFolder() {
         if (!m_moved)
-            platform::removeFolder(m_folder.path());
+            m_folder.remove();
     }
     FillFolder(const FillFolder&) = delete;
     FillFolder& operator=(const FillFolder&) = delete;

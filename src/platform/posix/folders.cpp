@@ -131,6 +131,25 @@ void PrivateFolder::unmark() {
     m_lock = -1;
 }
 
+void PrivateFolder::remove() {
+    const int saved = errno;
+    {
+        posix::Fd fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        posix::Dir dir(fd);
+        while (dir) {
+            const dirent* entry = dir.next();
+            if (entry == nullptr)
+                break;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != ".." && name != PrivateFolderMark)
+                ::unlinkat(dir.fd(), entry->d_name, 0);
+        }
+    }
+    unmark();
+    ::rmdir(m_path.c_str());
+    errno = saved;
+}
+
 void removeStalePrivateFolders(const std::string& parent) {
     const int saved = errno;
     posix::Dir dir(::opendir(hostPath(parent).c_str()));

@@ -138,6 +138,14 @@ void PrivateFolder::unmark() {
     m_lock = -1;
 }
 
+void PrivateFolder::remove() {
+    // The mark, held, stays while the rest goes.
+    const std::wstring folder = hostWide(m_path);
+    removeWideFolder(folder);
+    unmark();
+    ::RemoveDirectoryW(folder.c_str());
+}
+
 void removeStalePrivateFolders(const std::string& parent) {
     const std::wstring folder = hostWide(parent);
     WIN32_FIND_DATAW entry;

@@ -481,7 +481,7 @@ TEST_CASE("a move to a free name never replaces what stands there") {
 TEST_CASE("private folders are the process's own, and stale ones go") {
     Folder folder;
     std::optional<PrivateFolder> first(std::in_place, folder.root(), "hive");
-    const PrivateFolder second(folder.root(), "hive");
+    PrivateFolder second(folder.root(), "hive");
     const std::string firstName = fs::path(first->path()).filename().string();
     const std::string secondName = fs::path(second.path()).filename().string();
     CHECK(firstName != secondName);
@@ -513,7 +513,7 @@ TEST_CASE("private folders are the process's own, and stale ones go") {
     kept.push_back(fs::path(third.path()).filename().string());
     std::sort(kept.begin(), kept.end());
     CHECK(folder.entries() == kept);
-    removeFolder(second.path());
+    second.remove();
     const Names after = folder.entries();
     CHECK(std::find(after.begin(), after.end(), secondName) == after.end());
 }
