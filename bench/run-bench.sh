@@ -82,7 +82,7 @@ make_registry() {
                 print "#time=1d9a"
                 print "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\""
                 for (v = 0; v < game; v++)
-                    printf "\"Extra%d\"=dword:%08x\n", v, v
+                    printf "\"Setting%d\"=dword:%08x\n", v, v
                 print ""
             }
             printf "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-0000-000000000000}] 1700000000\n", k

@@ -63,7 +63,13 @@ QImage fittedToWindow(QImage image, const QWidget& window, bool stretched) {
     const QSize pixels = (QSizeF(room) * window.devicePixelRatioF()).toSize().expandedTo({1, 1});
     if (image.width() <= pixels.width() && image.height() <= pixels.height())
         return image;
-    // Qt's smooth scaling gives a one-bit picture as black: it is scaled from true colour.
+    // A first cut to twice the size, in the picture's own format, so that no true-colour copy
+    // of a huge palette picture is made; Qt's smooth scaling gives a one-bit picture as black,
+    // so the rest is scaled from true colour.
+    if (image.width() > 2 * pixels.width() || image.height() > 2 * pixels.height())
+        image = image.scaled(std::min(image.width(), 2 * pixels.width()),
+                             std::min(image.height(), 2 * pixels.height()), Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
     if (image.depth() < 32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB32);
