@@ -56,7 +56,17 @@ std::string viewFor32Bit(std::string_view path, bool win64) {
 }
 
 bool KeyValues::wants(std::string_view name) const {
-    return !m_firstOnly || m_values.empty() || lowered(name) <= m_firstLowered;
+    if (!m_firstOnly || m_values.empty())
+        return true;
+    // lowered(name) <= m_firstLowered, without making the lowered copy for every value.
+    const std::size_t common = std::min(name.size(), m_firstLowered.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(lowerAscii(name[i]));
+        const auto b = static_cast<unsigned char>(m_firstLowered[i]);
+        if (a != b)
+            return a < b;
+    }
+    return name.size() <= m_firstLowered.size();
 }
 
 void KeyValues::add(WineRegistryValue value) {
@@ -176,8 +186,19 @@ void RegistryLines::value(LineParser& parser, char lead) {
         parser.fail("unrecognised line");
     WineRegistryValue value;
     parser.skip(1);
-    if (lead == '"')
-        value.name = registrytext::utf16ToUtf8(parser.escapedString('"'));
+    if (lead == '"') {
+        // Nearly every name is ASCII without escapes, which unescaping leaves as it is.
+        const std::string_view rest = parser.rest();
+        const std::size_t end = rest.find_first_of("\"\\");
+        if (end != std::string_view::npos && rest[end] == '"' &&
+            std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(end),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            value.name.assign(rest.substr(0, end));
+            parser.skip(end + 1);
+        } else {
+            value.name = registrytext::utf16ToUtf8(parser.escapedString('"'));
+        }
+    }
     if (!parser.take("="))
         parser.fail("'=' expected after the value name");
     if (!m_key->wants(value.name)) {
