@@ -535,6 +535,10 @@ TEST_CASE("the registry is read in the 32-bit view") {
     const auto path = key->value("");
     REQUIRE(path);
     CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
+    // What the search reads: the value enumerated first, the default one.
+    const auto first = key->firstValue();
+    REQUIRE(first);
+    CHECK(registryText(*first) == std::optional<std::string>("C:\\Games\\AvP"));
     CHECK_FALSE(openMachineKey("Software\\Torvex Test\\Absent"));
 }
 
