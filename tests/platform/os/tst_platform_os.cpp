@@ -518,6 +518,37 @@ TEST_CASE("private folders are the process's own, and stale ones go") {
     CHECK(std::find(after.begin(), after.end(), secondName) == after.end());
 }
 
+// Seeding goes through no link to a folder: it must see one for what it is.
+TEST_CASE("a link under a name is seen as one") {
+    Folder folder;
+    fs::create_directories(folder.host("theirs"));
+#ifdef _WIN32
+    // libstdc++ of mingw-w64 makes no links; the system call does.
+    const bool made =
+        ::CreateSymbolicLinkW(folder.host("hive").c_str(), folder.host("theirs").c_str(),
+                              SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2) != 0;
+    REQUIRE_MESSAGE(made, "cannot make a link to a folder: error " << ::GetLastError());
+#else
+    std::error_code error;
+    fs::create_directory_symlink(folder.host("theirs"), folder.host("hive"), error);
+    REQUIRE_MESSAGE(!error, "cannot make a link to a folder: " << error.message());
+#endif
+#ifdef _WIN32
+    if (::GetFileAttributesW(folder.host("hive").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // Wine 8 makes the link, then finds nothing under its name (Windows shows a folder
+        // that is a reparse point): what a link is there cannot be seen under Wine.
+        MESSAGE("Wine shows no link it made (error " << ::GetLastError()
+                                                     << "); isLink is checked on Linux");
+        return;
+    }
+#endif
+    CHECK(isLink(folder.path("hive")));
+    CHECK(directoryExists(folder.path("hive")));
+    CHECK_FALSE(isLink(folder.path("theirs")));
+    CHECK_FALSE(isLink(folder.path("nothing")));
+    CHECK_FALSE(isLink(""));
+}
+
 // with-wine-prefix.sh adds these with `wine reg add`, a different value in each view:
 // the game is a 32-bit program, and its key is read in the 32-bit view.
 TEST_CASE("the registry is read in the 32-bit view") {
