@@ -526,7 +526,8 @@ TEST_CASE("a link under a name is seen as one") {
     // libstdc++ of mingw-w64 makes no links; the system call does.
     const bool made =
         ::CreateSymbolicLinkW(folder.host("hive").c_str(), folder.host("theirs").c_str(),
-                              SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2) != 0;
+                              SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
     REQUIRE_MESSAGE(made, "cannot make a link to a folder: error " << ::GetLastError());
 #else
     std::error_code error;
