@@ -56,8 +56,4 @@ void removeStalePrivateFolders(const std::string& parent);
 // too), which a caller that writes into folders must not go through.
 bool isLink(const std::string& path);
 
-// Removes a folder with the files in it, whatever kind (sub-folders are not entered, and keep
-// the folder). Failures are not reported.
-void removeFolder(const std::string& path);
-
 } // namespace torvex::platform

@@ -64,11 +64,6 @@ bool marked(int folderFd) {
            S_ISREG(st.st_mode);
 }
 
-void removeFolderAt(int parentFd, const char* name) {
-    posix::Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    removeOpenFolder(parentFd, name, fd);
-}
-
 } // namespace
 
 bool nameTaken(const std::string& path) {
@@ -172,12 +167,6 @@ void removeStalePrivateFolders(const std::string& parent) {
 bool isLink(const std::string& path) {
     struct stat st;
     return !path.empty() && ::lstat(hostPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-void removeFolder(const std::string& path) {
-    const int saved = errno;
-    removeFolderAt(AT_FDCWD, hostPath(path).c_str());
-    errno = saved;
 }
 
 } // namespace torvex::platform

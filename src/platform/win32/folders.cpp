@@ -177,8 +177,4 @@ bool isLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-void removeFolder(const std::string& path) {
-    removeWideFolder(hostWide(path));
-}
-
 } // namespace torvex::platform
