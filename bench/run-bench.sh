@@ -82,7 +82,7 @@ make_registry() {
                 print "#time=1d9a"
                 print "\"Path\"=\"C:\\\\Program Files (x86)\\\\AvP\""
                 for (v = 0; v < game; v++)
-                    printf "\"Extra%d\"=dword:%08x\n", v, v
+                    printf "\"Setting%d\"=dword:%08x\n", v, v
                 print ""
             }
             printf "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-0000-000000000000}] 1700000000\n", k
@@ -96,16 +96,20 @@ make_registry() {
 }
 make_registry "$scratch/prefix.reg" 60000 0 0
 make_registry "$scratch/50MB-other-key.reg" 1000 0 1150000
-for reg in prefix 50MB-other-key; do
+# The game's key itself holding half a million values: only the first is kept.
+make_registry "$scratch/game-key-500k-values.reg" 1000 500000 0
+for reg in prefix 50MB-other-key game-key-500k-values; do
     echo "$reg.reg: $(($(stat -c %s "$scratch/$reg.reg") / 1048576)) MiB"
     "$out/torvex_bench" registry "$scratch/$reg.reg" 9
     rm -f "$scratch/$reg.reg"
 done
 # The whole program, from its start to its answer, on a prefix whose system.reg is 60 MB with
 # the game's key 60% into it; then its peak memory on the 10 MiB one, to compare.
-for keys in 330000 60000; do
+for keys in 330000 60000 1000; do
     mkdir -p "$scratch/pfx-$keys"
-    make_registry "$scratch/pfx-$keys/system.reg" $keys 0 0
+    game=0
+    [ "$keys" -ne 1000 ] || game=500000 # the game's key with half a million values
+    make_registry "$scratch/pfx-$keys/system.reg" $keys $game 0
     echo "prefix with a $(($(stat -c %s "$scratch/pfx-$keys/system.reg") / 1048576)) MiB system.reg:"
     "$out/torvex_bench" find-prefix "$exe" "$scratch/pfx-$keys" 9
     rm -rf "$scratch/pfx-$keys"

@@ -9,9 +9,9 @@
 //     levels::backupFiles(folder) against readdir + an ASCII case-insensitive ".bak" suffix
 //     test + a case-insensitive sort.
 //   torvex_bench registry <system.reg> <rounds>
-//     platform::readWineRegistryKey(file, the game's key) against grep -F for the key's line
-//     (a process of its own, as grep is), with this process's peak memory before and after.
-//     grep's output goes to /dev/null, so it stops at the line, as the lookup stops at the key.
+//     platform::readWineRegistryKey(file, the game's key, its first value only) against
+//     grep -F -c for the key's lines (a process of its own, as grep is), with this process's
+//     peak memory before and after. Both read the whole file: a key may be written twice.
 //   torvex_bench find-prefix <torvex> <prefix> <rounds>
 //     the whole program, torvex --find-prefix --prefix <prefix> (which reads the game's key in
 //     <prefix>/system.reg), against grep -F for the key's line in that file.
@@ -242,7 +242,9 @@ int benchRegistry(const std::string& file, int rounds) {
         {"readKey",
          [&] {
              try {
-                 const auto found = torvex::platform::readWineRegistryKey(file, key);
+                 // As the program reads it: the first value alone.
+                 const auto found = torvex::platform::readWineRegistryKey(
+                     file, key, torvex::platform::WineRegistryKeyScan::Keep::First);
                  values = found ? found->size() : 0;
                  return found.has_value();
              } catch (const std::exception& error) {
@@ -276,7 +278,7 @@ int benchFindPrefix(const std::string& torvex, const std::string& prefix, int ro
          {}},
         {"grep -F",
          [&] {
-             return run({"grep", "-F", line, prefix + "/system.reg"});
+             return run({"grep", "-F", "-c", line, prefix + "/system.reg"});
          },
          {}},
     };

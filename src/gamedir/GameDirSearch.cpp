@@ -35,10 +35,7 @@ std::optional<std::string> registryGameDir(std::string& problem) {
         const auto key = platform::openMachineKey(GameKey);
         if (!key)
             return std::nullopt;
-        const std::vector<std::string> names = key->valueNames();
-        if (names.empty())
-            return std::nullopt;
-        const auto value = key->value(names.front());
+        const auto value = key->firstValue();
         if (!value)
             return std::nullopt;
         return platform::registryText(*value);

@@ -55,7 +55,31 @@ std::string viewFor32Bit(std::string_view path, bool win64) {
     return result.substr(0, 8) + "\\Wow6432Node" + result.substr(8);
 }
 
+bool KeyValues::wants(std::string_view name) const {
+    if (!m_firstOnly || m_values.empty())
+        return true;
+    // lowered(name) <= m_firstLowered, without making the lowered copy for every value.
+    const std::size_t common = std::min(name.size(), m_firstLowered.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(lowerAscii(name[i]));
+        const auto b = static_cast<unsigned char>(m_firstLowered[i]);
+        if (a != b)
+            return a < b;
+    }
+    return name.size() <= m_firstLowered.size();
+}
+
 void KeyValues::add(WineRegistryValue value) {
+    if (m_firstOnly) {
+        std::string name = lowered(value.name);
+        if (m_values.empty() || name < m_firstLowered) {
+            m_values.assign(1, std::move(value));
+            m_firstLowered = std::move(name);
+        } else if (name == m_firstLowered) {
+            m_values.front().value = std::move(value.value);
+        }
+        return;
+    }
     const auto [at, added] = m_index.try_emplace(lowered(value.name), m_values.size());
     if (added)
         m_values.push_back(std::move(value));
@@ -64,6 +88,8 @@ void KeyValues::add(WineRegistryValue value) {
 }
 
 std::vector<WineRegistryValue> KeyValues::sorted() const {
+    if (m_firstOnly)
+        return m_values;
     std::vector<std::pair<std::string, std::size_t>> order;
     order.reserve(m_values.size());
     for (const auto& [name, position] : m_index)
@@ -121,6 +147,29 @@ void RegistryLines::line(std::string_view line) {
         value(parser, lead);
 }
 
+void RegistryLines::longKeyLine(std::string_view start) {
+    ++m_number;
+    m_inKey = true;
+    // The name as far as it is plain ASCII, marked with a character no wanted name holds, so
+    // that it is taken for no key but what it begins with.
+    std::string name;
+    const std::size_t open = start.find('[');
+    for (std::size_t i = open + 1; i < start.size(); ++i) {
+        const char c = start[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            break;
+        if (c == '\\') {
+            if (i + 1 >= start.size() ||
+                (start[i + 1] != '\\' && start[i + 1] != '[' && start[i + 1] != ']'))
+                break;
+            ++i;
+        }
+        name += lowerAscii(start[i]);
+    }
+    name += '\0';
+    m_key = m_target(name);
+}
+
 void RegistryLines::end() {
     if (m_inHex)
         LineParser({}, m_number, m_fileName).fail("hex data cut off");
@@ -137,10 +186,32 @@ void RegistryLines::value(LineParser& parser, char lead) {
         parser.fail("unrecognised line");
     WineRegistryValue value;
     parser.skip(1);
-    if (lead == '"')
-        value.name = registrytext::utf16ToUtf8(parser.escapedString('"'));
+    if (lead == '"') {
+        // Nearly every name is ASCII without escapes, which unescaping leaves as it is.
+        const std::string_view rest = parser.rest();
+        const std::size_t end = rest.find_first_of("\"\\");
+        if (end != std::string_view::npos && rest[end] == '"' &&
+            std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(end),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            value.name.assign(rest.substr(0, end));
+            parser.skip(end + 1);
+        } else {
+            value.name = registrytext::utf16ToUtf8(parser.escapedString('"'));
+        }
+    }
     if (!parser.take("="))
         parser.fail("'=' expected after the value name");
+    if (!m_key->wants(value.name)) {
+        // Only hex data goes on over further lines, which are passed over with it.
+        const std::string_view rest = parser.rest();
+        if (rest.substr(0, 4) == "hex:" || rest.substr(0, 4) == "hex(") {
+            m_hexLine = m_number;
+            m_inHex = true;
+            m_skipHex = true;
+            continueHex(rest);
+        }
+        return;
+    }
 
     RegistryValue& data = value.value;
     auto stringValue = [&](RegistryType type) {
@@ -183,6 +254,12 @@ void RegistryLines::value(LineParser& parser, char lead) {
 
 // Long hex data goes on over lines that end in a backslash.
 void RegistryLines::continueHex(std::string_view line) {
+    if (m_skipHex) {
+        const std::size_t last = line.find_last_not_of(" \t");
+        m_inHex = last != std::string_view::npos && line[last] == '\\';
+        m_skipHex = m_inHex;
+        return;
+    }
     m_continued.append(line);
     const std::size_t end = m_continued.find_last_not_of(" \t");
     if (end != std::string::npos && m_continued[end] == '\\') {

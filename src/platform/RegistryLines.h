@@ -22,14 +22,20 @@ std::string viewFor32Bit(std::string_view path, bool win64);
 
 // Values of one key in the order they came; a name given again keeps its first spelling and
 // its last data, as Wine does. Names are looked up by their lower-case form, so a key of many
-// values is read in linear time.
+// values is read in linear time. With firstOnly, only the value Wine enumerates first is kept,
+// so the memory does not grow with the key.
 class KeyValues {
 public:
+    explicit KeyValues(bool firstOnly = false) : m_firstOnly(firstOnly) {}
+    // Whether a value of this name would be kept: when not, its data need not be read.
+    bool wants(std::string_view name) const;
     void add(WineRegistryValue value);
     // Sorted as Wine enumerates them: by name without regard to case, the default value first.
     std::vector<WineRegistryValue> sorted() const;
 
 private:
+    bool m_firstOnly;
+    std::string m_firstLowered;
     std::vector<WineRegistryValue> m_values;
     std::unordered_map<std::string, std::size_t> m_index;
 };
@@ -52,6 +58,9 @@ public:
     void skipLines(std::size_t count) { m_number += count; }
 
     void line(std::string_view line);
+    // A key line too long to be kept whole, whose name does not end in `start`, the part kept:
+    // a name that long is no key that is looked for, but may be below one.
+    void longKeyLine(std::string_view start);
     // Throws when the text ended where it may not.
     void end();
     // Throws SystemError naming the line that comes next.
@@ -70,6 +79,7 @@ private:
     KeyValues* m_key = nullptr;
     WineRegistryValue m_pending;
     bool m_inHex = false;    // in hex data whose lines end in a backslash
+    bool m_skipHex = false;  // that data is not kept, only its end looked for
     std::string m_continued; // that data so far
     std::size_t m_hexLine = 0;
 };

@@ -7,12 +7,9 @@ namespace torvex::platform {
 
 WineRegistryFile WineRegistryFile::parse(std::string_view text, const std::string& fileName) {
     std::map<std::string, registrylines::KeyValues> keys;
-    // A key named again keeps the values of its first section, as the one-key scan reads it
-    // (Wine writes each key once).
-    registrylines::RegistryLines lines(fileName, [&](const std::string& key) {
-        const auto [at, added] = keys.try_emplace(key);
-        return added ? &at->second : nullptr;
-    });
+    // A key named again adds to what its earlier sections hold, as Wine loads it.
+    registrylines::RegistryLines lines(
+        fileName, [&](const std::string& key) { return &keys.try_emplace(key).first->second; });
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)

@@ -23,10 +23,9 @@ public:
     // The key as a 32-bit program names it, in this file's view.
     std::string keyFor32BitView(std::string_view path) const;
 
-    // A key's values (of its first section) sorted by name without regard to case, the default
-    // value first; nullopt
-    // when the key is absent. Keys compare without regard to case; a key that only holds
-    // other keys exists with no values.
+    // A key's values (of all its sections, merged) sorted by name without regard to case, the
+    // default value first; nullopt when the key is absent. Keys compare without regard to case; a
+    // key that only holds other keys exists with no values.
     std::optional<std::vector<Value>> values(std::string_view keyPath) const;
 
 private:

@@ -131,11 +131,21 @@ std::size_t lastLineBreak(std::string_view text) {
 #endif
 }
 
+// Whether a key line's name ends (in an unescaped ']') within the part of it that is kept.
+bool nameEnds(std::string_view line) {
+    for (std::size_t i = line.find('[') + 1; i < line.size(); ++i) {
+        if (line[i] == ']')
+            return true;
+        i += line[i] == '\\';
+    }
+    return false;
+}
+
 } // namespace
 
 struct WineRegistryKeyScan::State {
-    State(std::string_view keyPath, std::string name)
-        : fileName(std::move(name)), wanted(keyPath),
+    State(std::string_view keyPath, std::string name, Keep keep)
+        : fileName(std::move(name)), wanted(keyPath), values(keep == Keep::First),
           lines(fileName, [this](const std::string& key) { return target(key); }) {}
 
     KeyValues* target(const std::string& key) {
@@ -146,12 +156,7 @@ struct WineRegistryKeyScan::State {
             needle = needleFor(wanted);
             viewKnown = true;
         }
-        // The key's section ends at the next key line. Wine writes each key once, so nothing
-        // later can change what was read.
-        if (found) {
-            done = true;
-            return nullptr;
-        }
+        // Every section of the key adds to it, as Wine merges them when it loads the file.
         if (key == wanted) {
             found = true;
             return &values;
@@ -163,9 +168,12 @@ struct WineRegistryKeyScan::State {
     }
 
     void endLine() {
-        if (cut && lead == '[')
-            lines.failLine("key name longer than any the registry allows");
-        lines.line(line);
+        // Only the start of a line that is not kept whole is read; of a key line, what comes
+        // after its name does not matter.
+        if (cut && lead == '[' && !nameEnds(line))
+            lines.longKeyLine(line);
+        else
+            lines.line(line);
         line.clear();
         cut = false;
         lead = 0;
@@ -180,7 +188,6 @@ struct WineRegistryKeyScan::State {
     std::string needle;
     bool viewKnown = false;
     bool found = false;
-    bool done = false;
     bool hasSubKeys = false;
     KeyValues values;
     RegistryLines lines;
@@ -193,8 +200,8 @@ struct WineRegistryKeyScan::State {
     char lead = 0; // first character of the line that is not blank, once seen
 };
 
-WineRegistryKeyScan::WineRegistryKeyScan(std::string_view keyPath, std::string fileName)
-    : m_state(std::make_unique<State>(keyPath, std::move(fileName))) {}
+WineRegistryKeyScan::WineRegistryKeyScan(std::string_view keyPath, std::string fileName, Keep keep)
+    : m_state(std::make_unique<State>(keyPath, std::move(fileName), keep)) {}
 
 WineRegistryKeyScan::~WineRegistryKeyScan() = default;
 
@@ -275,13 +282,9 @@ std::string_view WineRegistryKeyScan::skipLine(std::string_view piece) {
     return piece.substr(end + 1);
 }
 
-bool WineRegistryKeyScan::done() const {
-    return m_state->done;
-}
-
 void WineRegistryKeyScan::feed(std::string_view piece) {
     State& s = *m_state;
-    while (!piece.empty() && !s.done) {
+    while (!piece.empty()) {
         if (s.skipped != State::Skipped::None) {
             piece = skipLine(piece);
             continue;
@@ -330,17 +333,15 @@ void WineRegistryKeyScan::feed(std::string_view piece) {
 
 std::optional<std::vector<WineRegistryValue>> WineRegistryKeyScan::finish() {
     State& s = *m_state;
-    if (!s.done) {
-        // A key line that the text ends in is read whatever it names: a file cut off while it
-        // was written may have lost the key there.
-        if (s.skipped == State::Skipped::Key) {
-            s.lead = '[';
-            s.endLine();
-        } else if (s.skipped == State::Skipped::None && !s.atLineStart) {
-            s.endLine();
-        }
-        s.lines.end();
+    // A key line that the text ends in is read whatever it names: a file cut off while it was
+    // written may have lost the key there.
+    if (s.skipped == State::Skipped::Key) {
+        s.lead = '[';
+        s.endLine();
+    } else if (s.skipped == State::Skipped::None && !s.atLineStart) {
+        s.endLine();
     }
+    s.lines.end();
     if (s.found)
         return s.values.sorted();
     // Wine leaves out keys that only hold other keys.

@@ -33,6 +33,9 @@ public:
     // Value names in the registry's enumeration order.
     virtual std::vector<std::string> valueNames() = 0;
     virtual std::optional<RegistryValue> value(const std::string& name) = 0;
+    // The value enumerated first (index 0); nullopt when the key holds none. Cheaper than
+    // valueNames() and value() where a key holds many values: only this one is kept.
+    virtual std::optional<RegistryValue> firstValue() = 0;
 };
 
 // Opens a key of HKEY_LOCAL_MACHINE for reading, as a 32-bit program sees it. Null when it is
@@ -48,29 +51,31 @@ struct WineRegistryValue {
 };
 
 // One key of a Wine registry text, found in a single pass over pieces of any size. The key's
-// line is found the way grep finds a line: by searching the text for the key's name (without
+// lines are found the way grep finds a line: by searching the text for the key's name (without
 // regard to ASCII case), not by looking at each line; only the lines that name it and the
-// key's values are parsed and kept, and the reading ends with the key's section, as Wine
-// writes each key once. So the time is linear in the text up to the key and the memory does
-// not grow with it, and damage elsewhere than in the file's header, the lines that name the
-// key and the key's values does not matter. The name is found as Wine writes it, printable
-// ASCII as itself; a name that spells such a character as an escape (\x0041) is not the key.
+// key's values are parsed, so the time is linear in the text and the memory does not grow with
+// it, and damage elsewhere than in the file's header, the lines that name the key and the
+// key's values does not matter. A key written in several sections is read as Wine loads it:
+// the sections merged, a later value replacing an earlier one of the same name, so the whole
+// text is read. The name is found as Wine writes it, printable ASCII as itself; a name that
+// spells such a character as an escape (\x0041) is not the key.
 class WineRegistryKeyScan {
 public:
+    // What is kept of the key's values: all of them, or only the one Wine enumerates first,
+    // whose data alone is decoded (the others' names are read to find it).
+    enum class Keep { All, First };
+
     // keyPath as a 32-bit program names it; the file's arch decides the key read.
-    WineRegistryKeyScan(std::string_view keyPath, std::string fileName);
+    WineRegistryKeyScan(std::string_view keyPath, std::string fileName, Keep keep = Keep::All);
     ~WineRegistryKeyScan();
     WineRegistryKeyScan(const WineRegistryKeyScan&) = delete;
     WineRegistryKeyScan& operator=(const WineRegistryKeyScan&) = delete;
 
-    // Text after done() is not read.
     void feed(std::string_view piece);
-    // True once the key's section has ended: the rest of the text cannot change the result.
-    bool done() const;
-    // The values of the key's (first) section sorted by name without regard to case, the
-    // default value first, as Wine enumerates them; nullopt when the key is absent (a key that
-    // only holds other keys exists, with no values). Throws SystemError naming the file and
-    // the line when the text is damaged.
+    // The key's values sorted by name without regard to case, the default value first, as Wine
+    // enumerates them (with Keep::First, the first of them alone); nullopt when the key is
+    // absent (a key that only holds other keys exists, with no values). Throws SystemError
+    // naming the file and the line when the text is damaged.
     std::optional<std::vector<WineRegistryValue>> finish();
 
 private:
@@ -85,11 +90,11 @@ private:
 constexpr std::uint64_t MaxWineRegistrySize = std::uint64_t(256) << 20;
 
 // Linux: the values of one key of a Wine prefix's registry file (a host path), read with
-// WineRegistryKeyScan up to the key's end. Only a regular file is read (a FIFO or device is
-// refused, never waited on), and one larger than MaxWineRegistrySize is refused. Throws SystemError
-// naming the file.
-std::optional<std::vector<WineRegistryValue>> readWineRegistryKey(const std::string& registryFile,
-                                                                  std::string_view keyPath);
+// WineRegistryKeyScan. Only a regular file is read (a FIFO or device is refused, never waited
+// on), and one larger than MaxWineRegistrySize is refused. Throws SystemError naming the file.
+std::optional<std::vector<WineRegistryValue>>
+readWineRegistryKey(const std::string& registryFile, std::string_view keyPath,
+                    WineRegistryKeyScan::Keep keep = WineRegistryKeyScan::Keep::All);
 
 // String values as a program reading them with the "A" functions gets them: UTF-16LE turned
 // into 8-bit text (UTF-8, the file names' encoding on Linux). Other types are unchanged.

@@ -15,6 +15,8 @@ std::uint32_t little(std::string_view bytes, std::size_t at, int size) {
 }
 
 constexpr std::uint32_t Uncompressed = 0;
+constexpr std::uint32_t Rle8 = 1;
+constexpr std::uint32_t Rle4 = 2;
 constexpr std::uint32_t BitFields = 3;
 constexpr std::uint32_t AlphaBitFields = 6;
 // The main window shows at most 676 x 393 pixels of a skin; a picture for a 4K screen is more
@@ -23,6 +25,44 @@ constexpr std::uint32_t AlphaBitFields = 6;
 // gigabytes.
 constexpr std::int64_t LargestSide = 4096;
 constexpr std::int64_t LargestArea = 3840 * 2160;
+
+// Whether run-length data from `at` reaches the end of the picture: its end mark, or the end of
+// its last row. The reader draws what a cut-off stream holds and calls it a picture.
+bool runLengthWhole(std::string_view file, std::size_t at, std::int64_t width, std::int64_t height,
+                    bool fourBit) {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    while (y < height) {
+        if (file.size() - at < 2)
+            return y == height - 1 && x >= width;
+        const auto count = static_cast<unsigned char>(file[at]);
+        const auto code = static_cast<unsigned char>(file[at + 1]);
+        at += 2;
+        if (count > 0) {
+            x += count;
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            return true;
+        } else if (code == 2) {
+            if (file.size() - at < 2)
+                return false;
+            x += static_cast<unsigned char>(file[at]);
+            y += static_cast<unsigned char>(file[at + 1]);
+            at += 2;
+        } else {
+            // Pixels as they are, padded to an even number of bytes.
+            std::size_t bytes = fourBit ? (code + 1u) / 2 : code;
+            bytes += bytes % 2;
+            if (file.size() - at < bytes)
+                return false;
+            at += bytes;
+            x += code;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -60,6 +100,12 @@ std::string bmpFault(std::string_view file) {
                " pixels, far larger than any skin's picture (at most " +
                std::to_string(LargestSide) + " on a side and " + std::to_string(LargestArea) +
                " pixels)";
+    if (compression == Rle8 || compression == Rle4) {
+        if (offset > file.size() ||
+            !runLengthWhole(file, offset, width, std::llabs(height), compression == Rle4))
+            return "its pixel data is cut short";
+        return {};
+    }
     if (compression != Uncompressed && compression != BitFields && compression != AlphaBitFields)
         return {};
     if (bits > 32)

@@ -9,8 +9,8 @@
 namespace torvex::skin {
 
 // Why the file cannot hold the picture its headers describe, or describes one far larger than
-// any skin's; empty when nothing is wrong as far as the headers tell. Compressed pixel data is
-// left to the reader.
+// any skin's; empty when nothing is wrong as far as the headers tell. Run-length data is
+// followed to its end; other compressed pixel data is left to the reader.
 std::string bmpFault(std::string_view file);
 
 } // namespace torvex::skin

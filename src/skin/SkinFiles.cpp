@@ -64,27 +64,26 @@ void copyOrThrow(const std::string& from, const std::string& to, const std::stri
 }
 
 // A folder of this process's own, removed with what is left in it when the seeding is done.
-class PrivateFolder {
+class FillFolder {
 public:
-    PrivateFolder(const std::string& parent, const std::string& stem) {
-        m_path = platform::makePrivateFolder(parent, stem);
-    }
-    ~PrivateFolder() {
+    FillFolder(const std::string& parent, const std::string& stem) : m_folder(parent, stem) {}
+    ~FillFolder() {
         if (!m_moved)
-            platform::removeFolder(m_path);
+            m_folder.remove();
     }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return joinPath(m_path, name); }
-    // Moves it to `target` where nothing stands there; false when something does.
+    FillFolder(const FillFolder&) = delete;
+    FillFolder& operator=(const FillFolder&) = delete;
+    std::string file(const std::string& name) const { return joinPath(m_folder.path(), name); }
+    // Moves it to `target` where nothing stands there; false when something does. What stands
+    // there then is no private folder, so it goes without the mark.
     bool moveTo(const std::string& target) {
-        m_moved = platform::moveToFreeName(m_path, target);
+        m_folder.unmark();
+        m_moved = platform::moveToFreeName(m_folder.path(), target);
         return m_moved;
     }
 
 private:
-    std::string m_path;
+    platform::PrivateFolder m_folder;
     bool m_moved = false;
 };
 
@@ -98,15 +97,13 @@ void seedSkin(const std::string& source, const std::string& skinsFolder, const s
     const std::string target = joinPath(skinsFolder, skin);
     const bool whole =
         platform::directoryExists(target) && platform::nameTaken(joinPath(target, SeededMark));
-    // A file, a link or anything else standing under the skin's name is left as it is.
-    if (whole || (platform::nameTaken(target) && !platform::directoryExists(target)))
+    // A file, a link (to a folder too: the player's, put there on purpose) or anything else
+    // standing under the skin's name is left as it is, and nothing is written through it.
+    if (whole || platform::isLink(target) ||
+        (platform::nameTaken(target) && !platform::directoryExists(target)))
         return;
-    // An older version filled every skin through this one name, which two starts shared.
-    const std::string oldPartial = joinPath(skinsFolder, "." + skin + ".partial");
-    if (platform::directoryExists(oldPartial))
-        platform::removeFolder(oldPartial);
 
-    PrivateFolder fill(skinsFolder, skin);
+    FillFolder fill(skinsFolder, skin);
     const std::vector<std::string> names = platform::listFiles(source, "*");
     for (const std::string& name : names)
         copyOrThrow(joinPath(source, name), fill.file(name), joinPath(target, name));
@@ -153,7 +150,7 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
     std::string folder = files.writable;
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
-    PrivateFolder fill(folder, "currentskin.cfg");
+    FillFolder fill(folder, "currentskin.cfg");
     copyOrThrow(shipped.currentSkinFile(), fill.file("currentskin.cfg"), current);
     platform::moveToFreeName(fill.file("currentskin.cfg"), current);
 }

@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace torvex::skin {
 
 namespace {
@@ -46,6 +48,36 @@ std::string bmpOf(const QPixmap& picture, const std::string& path) {
     return bytes.toStdString();
 }
 
+// No picture is kept larger than the window it is drawn in, so a skin costs about what the
+// window's own pictures do whatever size its files are. A stretched picture is scaled down to
+// the window's pixels; one drawn unscaled or at its own size is cut to the part the window can
+// show, which is all of it that can be seen.
+QImage fittedToWindow(QImage image, const QWidget& window, bool stretched) {
+    const QSize room = window.size().expandedTo({1, 1});
+    if (!stretched) {
+        if (image.width() > room.width() || image.height() > room.height())
+            return image.copy(0, 0, std::min(image.width(), room.width()),
+                              std::min(image.height(), room.height()));
+        return image;
+    }
+    const QSize pixels = (QSizeF(room) * window.devicePixelRatioF()).toSize().expandedTo({1, 1});
+    if (image.width() <= pixels.width() && image.height() <= pixels.height())
+        return image;
+    // A first cut to twice the size, in the picture's own format, so that no true-colour copy
+    // of a huge palette picture is made; Qt's smooth scaling gives a one-bit picture as black,
+    // so the rest is scaled from true colour.
+    if (image.width() > 2 * pixels.width() || image.height() > 2 * pixels.height())
+        image = image.scaled(std::min(image.width(), 2 * pixels.width()),
+                             std::min(image.height(), 2 * pixels.height()), Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    if (image.depth() < 32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    return image.scaled(std::min(image.width(), pixels.width()),
+                        std::min(image.height(), pixels.height()), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QImage loadBmp(const std::string& path) {
@@ -56,7 +88,8 @@ QImage loadBmp(const std::string& path) {
     file = platform::readFile(path, MaxPictureBytes);
     if (const std::string fault = bmpFault(file); !fault.empty())
         throw refuse(fault);
-    QByteArray bytes = QByteArray::fromStdString(file);
+    // Read in place: a copy would be one more picture's worth of memory while it is decoded.
+    QByteArray bytes = QByteArray::fromRawData(file.data(), qsizetype(file.size()));
     // The BMP reader only: a picture of another format under a .bmp name is refused, and no
     // image plugin is loaded for a file that a stranger made.
     QBuffer buffer(&bytes);
@@ -79,7 +112,11 @@ void LoadSkin(QWidget& window, const std::string& folder) {
         const std::string path = joinPath(folder, lines[std::size_t(slot.dataLine - 1)]);
         if (!platform::fileExists(path))
             continue;
-        const QPixmap picture = QPixmap::fromImage(loadBmp(path));
+        bool stretched = true;
+        for (const char* name : slot.controls)
+            stretched = stretched && control(window, name).fit() == PictureBox::Fit::Stretch;
+        const QPixmap picture =
+            QPixmap::fromImage(fittedToWindow(loadBmp(path), window, stretched));
         for (const char* name : slot.controls)
             control(window, name).setPicture(picture);
     }

@@ -1,6 +1,7 @@
 // libFuzzer harness for the registry reader: each input is parsed whole and scanned for the
-// game's key in pieces whose size the input's first byte picks. Besides crashes and sanitizer
-// reports, any difference between the two readings is a fault.
+// game's key in pieces whose size the input's first byte picks, once keeping all its values
+// and once the first alone. Besides crashes and sanitizer reports, any difference between the
+// readings is a fault.
 
 #include "platform/SystemError.h"
 #include "platform/WineRegistryFile.h"
@@ -82,26 +83,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wholeError = error.what();
     }
 
+    const auto scan = [&](WineRegistryKeyScan::Keep keep, Values& values, std::string& error) {
+        try {
+            WineRegistryKeyScan scanner(GameKey, "system.reg", keep);
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                scanner.feed(text.substr(at, piece));
+            values = scanner.finish();
+        } catch (const SystemError& e) {
+            error = e.what();
+        }
+    };
     Values scanned;
     std::string scanError;
-    try {
-        WineRegistryKeyScan scan(GameKey, "system.reg");
-        for (std::size_t at = 0; at < text.size(); at += piece)
-            scan.feed(text.substr(at, piece));
-        scanned = scan.finish();
-    } catch (const SystemError& error) {
-        scanError = error.what();
-    }
+    scan(WineRegistryKeyScan::Keep::All, scanned, scanError);
+    Values first;
+    std::string firstError;
+    scan(WineRegistryKeyScan::Keep::First, first, firstError);
 
-    // The scan reads only the lines that name the wanted key and that key's values, so damage
-    // elsewhere may fail the whole parse alone; a text the whole parse accepts, the scan must
-    // read alike (but for key names too long for any registry, which only the scan refuses, and
-    // names spelled with escapes Wine does not write).
-    if (wholeError.empty() && !scanError.empty() &&
-        scanError.find("longer than any") == std::string::npos)
+    // The scan reads only the lines that name the wanted key and that key's values (keeping the
+    // first value alone, only that value's data), so damage elsewhere may fail the whole parse
+    // alone; a text the whole parse accepts, the scan must read alike (but for names spelled
+    // with escapes Wine does not write).
+    if (!wholeError.empty())
+        return 0;
+    if (!scanError.empty() || !firstError.empty())
         std::abort();
-    if (wholeError.empty() && scanError.empty() && !same(whole, scanned) &&
-        !keyNameWithOtherEscapes(text))
+    if (keyNameWithOtherEscapes(text))
+        return 0;
+    if (!same(whole, scanned))
+        std::abort();
+    Values front = whole;
+    if (front && front->size() > 1)
+        front->resize(1);
+    if (!same(front, first))
         std::abort();
     return 0;
 }

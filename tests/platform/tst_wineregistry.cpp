@@ -56,6 +56,9 @@ private slots:
     void scanReadsWhatTheWholeParseReads();
     void scanLooksOnlyAtTheWantedKey();
     void manyValuesAndRepeatedNames();
+    void firstValueIsWhatWineEnumeratesFirst_data();
+    void firstValueIsWhatWineEnumeratesFirst();
+    void keyInTwoSectionsIsMerged();
     void openReadsThePrefix();
     void openWithoutPrefixOrRegistryFindsNoKey();
     void openDamagedFileThrows();
@@ -247,6 +250,23 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads_data() {
                key + "\"Path\"=\"p\"\n[Software\\\\B] 1\n\"y\"=\"2\"\n";
     QTest::newRow("key line that ends the text")
         << h + "[Software\\\\A] 1\n\"x\"=\"1\"\n" + key.chopped(1);
+    // Lines longer than the scan keeps of a line it does not need whole.
+    const QByteArray longPart(70000, 'k');
+    QTest::newRow("first key's line over 64 KiB")
+        << h + "[Software\\\\" + longPart + "] 1\n\"x\"=\"1\"\n" + key + "\"Path\"=\"p\"\n";
+    QTest::newRow("other key's line over 64 KiB naming the key late")
+        << h + "[Software\\\\A] 1\n[Software\\\\" + longPart +
+               "\\\\Fox Interactive\\\\Aliens versus Predator] 1\n" + key + "\"Path\"=\"p\"\n";
+    QTest::newRow("name over 64 KiB below the key")
+        << h +
+               "[Software\\\\A] 1\n[Software\\\\Fox Interactive\\\\Aliens versus "
+               "Predator\\\\" +
+               longPart + "] 1\n\"x\"=\"1\"\n";
+    QTest::newRow("key line with a tail over 64 KiB")
+        << h + "[Software\\\\A] 1\n" + key.chopped(1) + " " + longPart + "\n\"Path\"=\"p\"\n";
+    QTest::newRow("key in three sections") << h + key + "\"b\"=\"1\"\n[Software\\\\A] 1\n" + key +
+                                                  "\"B\"=\"2\"\n\"a\"=hex:01,\\\n 02\n" + key +
+                                                  "@=\"d\"\n";
 }
 
 void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
@@ -282,6 +302,23 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
             QVERIFY2(!expectedError.empty(), qPrintable(where + ": " + error.what()));
             QCOMPARE(std::string(error.what()), expectedError);
         }
+        // Keeping the first value alone reads it alike; it looks at no other value's data, so
+        // only a text the whole parse reads is held to this.
+        if (!expectedError.empty())
+            continue;
+        WineRegistryKeyScan first(GameKey, "system.reg", WineRegistryKeyScan::Keep::First);
+        for (qsizetype at = 0; at < text.size(); at += size)
+            first.feed(std::string_view(text.constData() + at,
+                                        std::size_t(std::min(size, text.size() - at))));
+        const auto values = first.finish();
+        QCOMPARE(values.has_value(), expected.has_value());
+        if (!values)
+            continue;
+        QCOMPARE(values->size(), std::min<std::size_t>(expected->size(), 1));
+        if (!values->empty()) {
+            QCOMPARE(values->front().name, expected->front().name);
+            QCOMPARE(values->front().value.data, expected->front().value.data);
+        }
     }
 }
 
@@ -306,20 +343,17 @@ void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
     QVERIFY(found);
     QCOMPARE(found->size(), std::size_t(1));
 
+    // A name far longer than the 64 KiB kept of another key's line is still below the key.
     const std::string longName = "[Software\\\\Fox Interactive\\\\Aliens versus Predator\\\\" +
                                  std::string(1 << 17, 'k') + "] 1\n";
     for (const std::size_t piece : {std::size_t(4096), longName.size() + 100}) {
         WineRegistryKeyScan longScan(GameKey, "system.reg");
-        try {
-            const std::string text = h + "[Software\\\\A] 1\n" + longName + key;
-            for (std::size_t at = 0; at < text.size(); at += piece)
-                longScan.feed(std::string_view(text).substr(at, piece));
-            longScan.finish();
-            QFAIL("a key name of 128 KiB was read");
-        } catch (const SystemError& error) {
-            QVERIFY2(QString(error.what()).startsWith("system.reg, line 4: key name longer"),
-                     error.what());
-        }
+        const std::string text = h + "[Software\\\\A] 1\n" + longName + key + "\"Path\"=\"p\"\n";
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            longScan.feed(std::string_view(text).substr(at, piece));
+        const auto read = longScan.finish();
+        QVERIFY(read);
+        QCOMPARE(read->size(), std::size_t(1));
     }
 
     // The wanted key is kept in memory, so it has a bound of its own.
@@ -364,6 +398,73 @@ void WineRegistryTest::manyValuesAndRepeatedNames() {
     }
 }
 
+// The value a program gets at enumeration index 0, with only that one kept: the least name
+// without regard to case, the default value before all, a repeated name's last data. Data of
+// values that come later in that order is not read at all, damaged or not.
+void WineRegistryTest::firstValueIsWhatWineEnumeratesFirst_data() {
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("in file order")
+        << QByteArray("\"Path\"=\"p\"\n\"Zed\"=\"z\"\n") << QByteArray("Path") << QByteArray("p");
+    QTest::newRow("least name last") << QByteArray("\"c\"=\"3\"\n\"b\"=\"2\"\n\"a\"=\"1\"\n")
+                                     << QByteArray("a") << QByteArray("1");
+    QTest::newRow("case ignored") << QByteArray("\"b\"=\"2\"\n\"A\"=\"1\"\n\"a0\"=\"0\"\n")
+                                  << QByteArray("A") << QByteArray("1");
+    QTest::newRow("default value first")
+        << QByteArray("\"!\"=\"x\"\n@=\"d\"\n\" \"=\"s\"\n") << QByteArray("") << QByteArray("d");
+    QTest::newRow("repeated name: first spelling, last data")
+        << QByteArray("\"Path\"=\"1\"\n\"x\"=\"x\"\n\"PATH\"=\"2\"\n\"path\"=\"3\"\n")
+        << QByteArray("Path") << QByteArray("3");
+    QTest::newRow("later values' data not read")
+        << QByteArray("\"a\"=\"1\"\n\"b\"=qword:1\n\"c\"=hex:zz,\\\n  [x,\\\n  yy\n\"d\"=dword:\n")
+        << QByteArray("a") << QByteArray("1");
+    QTest::newRow("hex of a later value, then the first")
+        << QByteArray("\"z\"=hex(2):41,00,\\\n  42,00,00,00\n\"y\"=\"y\"\n") << QByteArray("y")
+        << QByteArray("y");
+    QTest::newRow("first value in hex")
+        << QByteArray("\"z\"=\"z\"\n\"a\"=hex(2):41,00,\\\n  00,00\n") << QByteArray("a")
+        << QByteArray("A");
+}
+
+void WineRegistryTest::firstValueIsWhatWineEnumeratesFirst() {
+    QFETCH(QByteArray, values);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, text);
+    const std::string file = std::string(Header) +
+                             "\n[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n" +
+                             values.toStdString() + "[Software\\\\B] 1\n\"a\"=\"other key\"\n";
+    WineRegistryKeyScan scan(GameKey, "system.reg", WineRegistryKeyScan::Keep::First);
+    scan.feed(file);
+    const auto read = scan.finish();
+    QVERIFY(read);
+    QCOMPARE(read->size(), std::size_t(1));
+    QCOMPARE(QByteArray::fromStdString(read->front().name), name);
+    QCOMPARE(registryText(narrowRegistryValue(read->front().value)), text.toStdString());
+}
+
+// Wine loads a key written twice as one, a later value replacing an earlier one of its name;
+// "reg query" then shows the second section's path.
+void WineRegistryTest::keyInTwoSectionsIsMerged() {
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    EnvironmentGuard guard("WINEPREFIX");
+    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    QFile reg(prefix.filePath("system.reg"));
+    QVERIFY(reg.open(QIODevice::WriteOnly));
+    const QByteArray key = "[Software\\\\Fox Interactive\\\\Aliens versus Predator] 1\n";
+    reg.write(QByteArray(Header) + "\n" + key +
+              "\"Path\"=\"C:\\\\First\"\n\"Version\"=dword:1\n\n" +
+              "[Software\\\\Other] 1\n\"Path\"=\"C:\\\\Other\"\n\n" + key +
+              "\"Path\"=\"C:\\\\Second\"\n\"Zone\"=dword:2\n");
+    reg.close();
+    const auto opened = openMachineKey(GameKey);
+    QVERIFY(opened);
+    QCOMPARE(registryText(*opened->firstValue()), std::string("C:\\Second"));
+    QCOMPARE(opened->valueNames(), (std::vector<std::string>{"Path", "Version", "Zone"}));
+    QCOMPARE(registryText(*opened->value("Path")), std::string("C:\\Second"));
+}
+
 void WineRegistryTest::openReadsThePrefix() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
@@ -380,6 +481,7 @@ void WineRegistryTest::openReadsThePrefix() {
     const auto key = openMachineKey(GameKey);
     QVERIFY(key);
     QCOMPARE(key->valueNames(), (std::vector<std::string>{"Path", "Version"}));
+    QCOMPARE(registryText(*key->firstValue()), std::string("C:\\Program Files (x86)\\AvP"));
     const auto path = key->value("Path");
     QVERIFY(path);
     QCOMPARE(registryText(*path), std::string("C:\\Program Files (x86)\\AvP"));

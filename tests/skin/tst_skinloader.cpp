@@ -73,6 +73,7 @@ private slots:
     void hostileSkins();
     void picturesFarLargerThanAnySkinAreNotDecoded_data();
     void picturesFarLargerThanAnySkinAreNotDecoded();
+    void noPictureIsKeptLargerThanTheWindow();
     void startupStep_data();
     void startupStep();
     void installedProgramWorksInTheUserFolder();
@@ -379,6 +380,29 @@ void SkinLoaderTest::picturesFarLargerThanAnySkinAreNotDecoded_data() {
         << rawBmp(4096, 1, 8, 0, palette, QByteArray(4096, '\1')) << QString();
     QTest::newRow("a 4K screen's picture loads")
         << rawBmp(3840, 2160, 1, 0, palette, QByteArray(480 * 2160, '\0')) << QString();
+    // Run-length pictures end with their end mark or the end of their last row; the reader
+    // draws a stream that stops before either as if it were whole.
+    const QString cut = "its pixel data is cut short";
+    const QByteArray row = QByteArray::fromHex("04010000"); // four pixels, end of row
+    QTest::newRow("RLE8 whole") << rawBmp(4, 4, 8, 1, palette, row.repeated(4) + "\0\1")
+                                << QString();
+    QTest::newRow("RLE8, every row ended, no end mark")
+        << rawBmp(4, 4, 8, 1, palette, row.repeated(4)) << QString();
+    QTest::newRow("RLE8, last row full without its end")
+        << rawBmp(4, 4, 8, 1, palette, row.repeated(3) + QByteArray::fromHex("0401")) << QString();
+    QTest::newRow("RLE8 cut after two rows") << rawBmp(4, 4, 8, 1, palette, row.repeated(2)) << cut;
+    QTest::newRow("RLE8 cut inside a command")
+        << rawBmp(4, 4, 8, 1, palette, row.repeated(3) + QByteArray::fromHex("04")) << cut;
+    QTest::newRow("RLE8 cut inside a move")
+        << rawBmp(4, 4, 8, 1, palette, QByteArray::fromHex("000201")) << cut;
+    QTest::newRow("RLE4 pixels as they are")
+        << rawBmp(8, 1, 4, 2, palette, QByteArray::fromHex("0008111111110001")) << QString();
+    QTest::newRow("RLE4 cut inside pixels as they are")
+        << rawBmp(8, 1, 4, 2, palette, QByteArray::fromHex("00081111")) << cut;
+    QTest::newRow("a 4K screen's RLE8 picture, 1 KB of it")
+        << rawBmp(3840, 2160, 8, 1, palette, QByteArray::fromHex("ff01").repeated(500)) << cut;
+    QTest::newRow("RLE8 data beyond the file")
+        << rawBmp(4, 4, 8, 1, palette, {}).replace(10, 4, QByteArray("\xff\xff\0\0", 4)) << cut;
 }
 
 void SkinLoaderTest::picturesFarLargerThanAnySkinAreNotDecoded() {
@@ -394,6 +418,39 @@ void SkinLoaderTest::picturesFarLargerThanAnySkinAreNotDecoded() {
         QVERIFY2(error.starts_with("Cannot load picture " + path.toStdString() + ": " +
                                    fault.toStdString()),
                  error.c_str());
+}
+
+// Eight pictures for a 4K screen would cost hundreds of megabytes held at full size: each is
+// kept at most as large as the window that shows it, and still shows as it would.
+void SkinLoaderTest::noPictureIsKeptLargerThanTheWindow() {
+    ProgramFolder program;
+    PictureWindow window;
+    window.resize(676, 393);
+    const QString folder = program.skins() + "huge";
+    QStringList lines = descriptionLines("huge");
+    for (int i = 6; i <= 13; ++i)
+        lines << "huge.bmp";
+    // Red pixels all over but for a white top-left corner, which is in the file's last row.
+    QByteArray pixels(480 * 2160, '\xff');
+    pixels[480 * 2159] = '\x7f';
+    makeSkin(folder, lines,
+             {{"huge.bmp", rawBmp(3840, 2160, 1, 0, paletteOf({Qt::white, Qt::red}), pixels)}});
+    QCOMPARE(errorOf([&] { LoadSkin(window, program.places().skinFolder("huge")); }),
+             std::string());
+    for (const PictureSlot& slot : pictureSlots())
+        for (const char* name : slot.controls) {
+            const QPixmap& picture = window.box(name)->picture();
+            QVERIFY2(picture.width() <= 676 && picture.height() <= 393, name);
+            QCOMPARE(picture.toImage().pixelColor(picture.width() - 1, picture.height() - 1),
+                     QColor(Qt::red));
+        }
+    // Scaled where it is stretched anyway; cut where it is drawn as it is, from its corner.
+    QCOMPARE(window.box("bgimg")->picture().size(), QSize(676, 393));
+    const QImage quit = window.box("quitimg")->picture().toImage();
+    QCOMPARE(quit.size(), QSize(676, 393));
+    QCOMPARE(quit.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(quit.pixelColor(1, 0), QColor(Qt::red));
+    QCOMPARE(window.box("menub")->size(), QSize(676, 393));
 }
 
 void SkinLoaderTest::startupStep_data() {

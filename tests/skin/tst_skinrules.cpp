@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "core/Error.h"
 #include "core/Links.h"
+#include "platform/folders.h"
 #include "skin/SkinChoice.h"
 #include "skin/SkinConfig.h"
 #include "skin/SkinFiles.h"
@@ -352,32 +353,55 @@ void SkinRulesTest::seedingRepairsWhatAnOlderStartLeft() {
     Installed installed;
     const QString skins = installed.data() + "skins/";
     // An older version's start cut short: hive half-filled under its own name (its skin.cfg
-    // since edited by the player), and the folder it was filled through, with a temporary file
-    // of a copy. Private folders of a start that no longer runs and of one that still does.
+    // since edited by the player), and the folder it was filled through, which carries no mark
+    // of ours and so stays, as a player's folder would.
     QVERIFY(QDir().mkpath(skins + "hive"));
     put(skins + "hive/skin.cfg", "edited");
     QVERIFY(QDir().mkpath(skins + ".hive.partial"));
     put(skins + ".hive.partial/bg.bmp", "half");
-    put(skins + ".hive.partial/.menu.bmp.torvex-AbCdEf", "ha");
+    // A start cut short: its folder marked, and no process holds it.
     QProcess ended;
     ended.start("true");
     QVERIFY(ended.waitForStarted());
     const qint64 endedPid = ended.processId();
     QVERIFY(ended.waitForFinished());
     const QString stale = QString(".wires.private-%1-AbCdEf").arg(endedPid);
-    const QString live =
-        QString(".wires.private-%1-AbCdEf").arg(QCoreApplication::applicationPid());
-    for (const QString& folder : {stale, live}) {
+    // A start running in another PID namespace, whose process id means nothing here: it holds
+    // its folder locked.
+    const QString held = ".thermal.private-2-GhIjKl";
+    // The player's own folder, named like a private one.
+    const QString mine = ".myskins.private-2019-backup";
+    for (const QString& folder : {stale, held, mine}) {
         QVERIFY(QDir().mkpath(skins + folder));
         put(skins + folder + "/bg.bmp", "half");
+        if (folder != mine)
+            put(skins + folder + "/" + platform::PrivateFolderMark, "");
     }
+    QProcess holder;
+    holder.start("sh",
+                 {"-c", "exec 9<\"$0\" && flock -x 9 && echo held && exec sleep 60", skins + held});
+    QVERIFY(holder.waitForReadyRead());
+    // And one of a start running in this process.
+    const platform::PrivateFolder live(skins.chopped(1).toStdString(), "hive");
+    const QString liveName = QFileInfo(QString::fromStdString(live.path())).fileName();
 
     seedWritableFiles(installed.files());
-    QCOMPARE(everything(skins), (QStringList{live, "hive", "thermal", "wires"}));
+    QStringList kept{".hive.partial", mine, held, liveName, "hive", "thermal", "wires"};
+    kept.sort(Qt::CaseInsensitive);
+    QCOMPARE(everything(skins), kept);
+    QCOMPARE(everything(skins + mine), QStringList{"bg.bmp"});
+    QCOMPARE(everything(skins + held).size(), 2);
     QCOMPARE(contentOf(skins + "hive/skin.cfg"), QByteArray("edited"));
     put(skins + "hive/skin.cfg", Installed::shipped("hive", "skin.cfg"));
     QCOMPARE(installed.damageOf("hive"), QString());
     QCOMPARE(installed.damageOf("wires"), QString());
+
+    // The system drops the lock with its holder, however it ends.
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    seedWritableFiles(installed.files());
+    QVERIFY(!QFileInfo::exists(skins + held));
+    QVERIFY(QFileInfo::exists(skins + liveName));
 
     // Once whole, a file the player removes stays removed.
     QVERIFY(QFile::remove(skins + "hive/bg.bmp"));
@@ -401,6 +425,17 @@ void SkinRulesTest::seedingLeavesWhatIsNotAFileAlone() {
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(kind));
     }
+    // A link to a folder under a skin's name, the player's own: nothing is written through it.
+    Installed installed;
+    const QString theirs = installed.dir.path() + "/theirs";
+    QVERIFY(QDir().mkpath(theirs));
+    put(theirs + "/bg.bmp", "theirs");
+    QVERIFY(QDir().mkpath(installed.data() + "skins"));
+    QVERIFY(QFile::link(theirs, installed.data() + "skins/hive"));
+    QCOMPARE(errorOf([&] { seedWritableFiles(installed.files()); }), std::string());
+    QVERIFY(QFileInfo(installed.data() + "skins/hive").isSymLink());
+    QCOMPARE(everything(theirs), QStringList{"bg.bmp"});
+    QCOMPARE(installed.damageOf("thermal"), QString());
 }
 
 void SkinRulesTest::seedingSaysWhyItFailed() {

@@ -262,10 +262,8 @@ bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
     if (exists(prefix + "/system.reg")) {
         try {
             if (const auto key = openMachineKeyIn(prefix, registryKey)) {
-                const std::vector<std::string> names = key->valueNames();
-                if (!names.empty())
-                    if (const auto value = key->value(names.front()); value && registryText(*value))
-                        return true;
+                if (const auto value = key->firstValue(); value && registryText(*value))
+                    return true;
             }
         } catch (const std::exception& error) {
             // A damaged registry may still have a readable configuration file beside it.

@@ -12,38 +12,54 @@ namespace torvex::platform {
 
 namespace {
 
+// Opened with the first value alone, which is all the program asks of the game's key; the
+// other values are read from the file again when asked for.
 class PrefixKey : public RegistryKey {
 public:
-    explicit PrefixKey(std::vector<WineRegistryValue> values) : m_values(std::move(values)) {}
+    PrefixKey(std::string fileName, std::string subKey, std::optional<RegistryValue> first)
+        : m_fileName(std::move(fileName)), m_subKey(std::move(subKey)), m_first(std::move(first)) {}
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
-        for (const auto& value : m_values)
+        for (const auto& value : all())
             names.push_back(value.name);
         return names;
     }
 
     std::optional<RegistryValue> value(const std::string& name) override {
-        for (const auto& value : m_values)
+        for (const auto& value : all())
             if (value.name == name)
                 return narrowRegistryValue(value.value);
         return std::nullopt;
     }
 
+    std::optional<RegistryValue> firstValue() override { return m_first; }
+
 private:
-    std::vector<WineRegistryValue> m_values;
+    const std::vector<WineRegistryValue>& all() {
+        if (!m_all)
+            m_all = readWineRegistryKey(m_fileName, m_subKey)
+                        .value_or(std::vector<WineRegistryValue>{});
+        return *m_all;
+    }
+
+    std::string m_fileName;
+    std::string m_subKey;
+    std::optional<RegistryValue> m_first;
+    std::optional<std::vector<WineRegistryValue>> m_all;
 };
 
 } // namespace
 
 std::optional<std::vector<WineRegistryValue>> readWineRegistryKey(const std::string& registryFile,
-                                                                  std::string_view keyPath) {
-    WineRegistryKeyScan scan(keyPath, registryFile);
+                                                                  std::string_view keyPath,
+                                                                  WineRegistryKeyScan::Keep keep) {
+    WineRegistryKeyScan scan(keyPath, registryFile, keep);
     posix::readRegularFile(registryFile,
                            "Cannot read the registry of the Wine prefix, " + registryFile,
                            MaxWineRegistrySize, [&](std::string_view piece) {
                                scan.feed(piece);
-                               return !scan.done();
+                               return true;
                            });
     return scan.finish();
 }
@@ -60,10 +76,13 @@ std::unique_ptr<RegistryKey> openMachineKeyIn(const std::string& prefix,
     if (::access(fileName.c_str(), R_OK) != 0 &&
         (errno == ENOENT || errno == ENOTDIR || errno == EACCES))
         return nullptr;
-    auto values = readWineRegistryKey(fileName, subKey);
+    const auto values = readWineRegistryKey(fileName, subKey, WineRegistryKeyScan::Keep::First);
     if (!values)
         return nullptr;
-    return std::make_unique<PrefixKey>(std::move(*values));
+    std::optional<RegistryValue> first;
+    if (!values->empty())
+        first = narrowRegistryValue(values->front().value);
+    return std::make_unique<PrefixKey>(fileName, subKey, std::move(first));
 }
 
 } // namespace torvex::platform

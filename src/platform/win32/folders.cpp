@@ -39,14 +39,8 @@ DWORD ownerOf(std::wstring_view name) {
     return pid;
 }
 
-bool running(DWORD pid) {
-    if (pid == ::GetCurrentProcessId())
-        return true;
-    const win32::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process.valid())
-        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
-    DWORD code = 0;
-    return ::GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE;
+std::wstring markOf(const std::wstring& folder) {
+    return folder + L"\\" + widen(PrivateFolderMark);
 }
 
 void removeWideFolder(const std::wstring& folder) {
@@ -90,7 +84,7 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
     throw SystemError("Cannot move " + from + " to " + to + ": " + systemReason(error));
 }
 
-std::string makePrivateFolder(const std::string& parent, const std::string& stem) {
+PrivateFolder::PrivateFolder(const std::string& parent, const std::string& stem) {
     // Appended piece by piece: "." + std::string trips GCC 12's -Wrestrict.
     std::string name(1, '.');
     name.append(stem, 0, 200);
@@ -104,12 +98,52 @@ std::string makePrivateFolder(const std::string& parent, const std::string& stem
         std::string path = parent + "\\" + name;
         for (int i = 0; i < 6; ++i)
             path += letters[random() % (sizeof letters - 1)];
-        if (!injected() && ::CreateDirectoryW(hostWide(path).c_str(), nullptr))
-            return path;
-        error = ::GetLastError();
+        const std::wstring wide = hostWide(path);
+        if (injected() || !::CreateDirectoryW(wide.c_str(), nullptr)) {
+            error = ::GetLastError();
+            continue;
+        }
+        // The mark is made held: shared with no one, which the system ends with the process.
+        const HANDLE mark =
+            ::CreateFileW(markOf(wide).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (mark == INVALID_HANDLE_VALUE) {
+            error = ::GetLastError();
+            ::RemoveDirectoryW(wide.c_str());
+            break;
+        }
+        m_path = path;
+        m_lock = reinterpret_cast<std::intptr_t>(mark);
+        return;
     }
     throw SystemError("Cannot create folder " + parent + "\\" + name +
                       "...: " + systemReason(error));
+}
+
+PrivateFolder::~PrivateFolder() {
+    if (m_lock != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(m_lock));
+}
+
+void PrivateFolder::unmark() {
+    if (m_lock == -1)
+        return;
+    // Deleted as the handle closes: until then no other start can open it, after it there is
+    // no mark to find.
+    const HANDLE mark = reinterpret_cast<HANDLE>(m_lock);
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(mark, FileDispositionInfo, &gone, sizeof gone);
+    ::CloseHandle(mark);
+    m_lock = -1;
+}
+
+void PrivateFolder::remove() {
+    // The mark, held, stays while the rest goes.
+    const std::wstring folder = hostWide(m_path);
+    removeWideFolder(folder);
+    unmark();
+    ::RemoveDirectoryW(folder.c_str());
 }
 
 void removeStalePrivateFolders(const std::string& parent) {
@@ -119,14 +153,28 @@ void removeStalePrivateFolders(const std::string& parent) {
     if (!find.valid())
         return;
     do {
-        const DWORD owner = ownerOf(entry.cFileName);
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != 0 && !running(owner))
-            removeWideFolder(folder + L"\\" + entry.cFileName);
+        const DWORD attributes = entry.dwFileAttributes;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || ownerOf(entry.cFileName) == 0)
+            continue;
+        const std::wstring path = folder + L"\\" + entry.cFileName;
+        // A mark that opens is held by no one: a start that runs shares it with no one, and
+        // one letting go of it has it deleted.
+        {
+            const win32::Handle mark(
+                ::CreateFileW(markOf(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            if (!mark.valid())
+                continue;
+        }
+        removeWideFolder(path);
     } while (find.next(entry));
 }
 
-void removeFolder(const std::string& path) {
-    removeWideFolder(hostWide(path));
+bool isLink(const std::string& path) {
+    const DWORD attributes = win32::attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 } // namespace torvex::platform

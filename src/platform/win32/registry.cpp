@@ -35,6 +35,21 @@ public:
         return names;
     }
 
+    std::optional<RegistryValue> firstValue() override {
+        DWORD count = 0;
+        DWORD longest = 0;
+        if (::RegQueryInfoKeyW(m_key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                               &longest, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+            count == 0)
+            return std::nullopt;
+        std::wstring name(std::size_t(longest) + 1, L'\0');
+        DWORD length = DWORD(name.size());
+        if (::RegEnumValueW(m_key, 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        return value(narrow(std::wstring_view(name.data(), length)));
+    }
+
     // Strings come back in UTF-8, as the Linux reader gives them.
     std::optional<RegistryValue> value(const std::string& name) override {
         const std::wstring wideName = widen(name);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -32,11 +33,24 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
 using namespace torvex::platform;
 using Names = std::vector<std::string>;
+
+namespace {
+
+unsigned long processId() {
+#ifdef _WIN32
+    return ::GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+} // namespace
 
 namespace {
 
@@ -74,9 +88,9 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Every entry, hidden ones included, so that a stray temporary file shows.
-    Names entries() const {
+    Names entries(const std::string& below = {}) const {
         Names names;
-        for (const auto& entry : fs::directory_iterator(m_path))
+        for (const auto& entry : fs::directory_iterator(m_path / below))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -450,7 +464,9 @@ TEST_CASE("a move to a free name never replaces what stands there") {
     CHECK_FALSE(moveToFreeName(folder.path("mine"), folder.path("theirs")));
     CHECK(folder.content("theirs") == "THEIRS");
     // A folder is not moved over another, not even over an empty one.
-    const std::string made = makePrivateFolder(folder.root(), "hive");
+    PrivateFolder privateFolder(folder.root(), "hive");
+    privateFolder.unmark();
+    const std::string made = privateFolder.path();
     CHECK_FALSE(moveToFreeName(made, folder.path("empty")));
     CHECK_FALSE(moveToFreeName(made, folder.path("theirs")));
     CHECK(moveToFreeName(made, folder.path("hive")));
@@ -461,23 +477,77 @@ TEST_CASE("a move to a free name never replaces what stands there") {
 }
 
 // A start cut short leaves its private folder; the next start removes it, but not the folder
-// of a start that still runs.
+// of a start that still runs, nor one that only looks like a private folder.
 TEST_CASE("private folders are the process's own, and stale ones go") {
     Folder folder;
-    const std::string first = makePrivateFolder(folder.root(), "hive");
-    const std::string second = makePrivateFolder(folder.root(), "hive");
-    CHECK(first != second);
-    folder.put(fs::path(second).filename().string() + "/bg.bmp", "half");
-    // No process has this id: beyond Linux's largest, and not a multiple of 4 as Windows' are.
+    std::optional<PrivateFolder> first(std::in_place, folder.root(), "hive");
+    PrivateFolder second(folder.root(), "hive");
+    const std::string firstName = fs::path(first->path()).filename().string();
+    const std::string secondName = fs::path(second.path()).filename().string();
+    CHECK(firstName != secondName);
+    CHECK(folder.entries(firstName) == Names{PrivateFolderMark});
+    folder.put(secondName + "/bg.bmp", "half");
+    // Marked and held by no one, though named after a process that runs: this one.
+    const std::string left = ".hive.private-" + std::to_string(processId()) + "-AbCdEf";
+    fs::create_directories(folder.host(left));
+    folder.put(left + "/" + PrivateFolderMark, "");
+    folder.put(left + "/bg.bmp", "left");
+    // The player's own folders, which carry no mark.
+    fs::create_directories(folder.host(".myskins.private-2019-backup"));
+    folder.put(".myskins.private-2019-backup/bg.bmp", "mine");
     fs::create_directories(folder.host(".hive.private-99999999-AbCdEf"));
-    folder.put(".hive.private-99999999-AbCdEf/bg.bmp", "left");
-    folder.put(".hive.private-99999999-AbCdEf/.bg.bmp.torvex-AbCdEf", "left");
     removeStalePrivateFolders(folder.root());
-    Names ours{fs::path(first).filename().string(), fs::path(second).filename().string()};
-    std::sort(ours.begin(), ours.end());
-    CHECK(folder.entries() == ours);
-    removeFolder(second);
-    CHECK(folder.entries() == Names{fs::path(first).filename().string()});
+    Names kept{firstName, secondName, ".hive.private-99999999-AbCdEf",
+               ".myskins.private-2019-backup"};
+    std::sort(kept.begin(), kept.end());
+    CHECK(folder.entries() == kept);
+    CHECK(folder.content(".myskins.private-2019-backup/bg.bmp") == "mine");
+
+    // A holder that goes leaves its folder marked, for the next start to remove; one that
+    // takes its mark away leaves an ordinary folder.
+    first.reset();
+    PrivateFolder third(folder.root(), "thermal");
+    third.unmark();
+    removeStalePrivateFolders(folder.root());
+    kept.erase(std::find(kept.begin(), kept.end(), firstName));
+    kept.push_back(fs::path(third.path()).filename().string());
+    std::sort(kept.begin(), kept.end());
+    CHECK(folder.entries() == kept);
+    second.remove();
+    const Names after = folder.entries();
+    CHECK(std::find(after.begin(), after.end(), secondName) == after.end());
+}
+
+// Seeding goes through no link to a folder: it must see one for what it is.
+TEST_CASE("a link under a name is seen as one") {
+    Folder folder;
+    fs::create_directories(folder.host("theirs"));
+#ifdef _WIN32
+    // libstdc++ of mingw-w64 makes no links; the system call does.
+    const bool made =
+        ::CreateSymbolicLinkW(folder.host("hive").c_str(), folder.host("theirs").c_str(),
+                              SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    REQUIRE_MESSAGE(made, "cannot make a link to a folder: error " << ::GetLastError());
+#else
+    std::error_code error;
+    fs::create_directory_symlink(folder.host("theirs"), folder.host("hive"), error);
+    REQUIRE_MESSAGE(!error, "cannot make a link to a folder: " << error.message());
+#endif
+#ifdef _WIN32
+    if (::GetFileAttributesW(folder.host("hive").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // Wine 8 makes the link, then finds nothing under its name (Windows shows a folder
+        // that is a reparse point): what a link is there cannot be seen under Wine.
+        MESSAGE("Wine shows no link it made (error " << ::GetLastError()
+                                                     << "); isLink is checked on Linux");
+        return;
+    }
+#endif
+    CHECK(isLink(folder.path("hive")));
+    CHECK(directoryExists(folder.path("hive")));
+    CHECK_FALSE(isLink(folder.path("theirs")));
+    CHECK_FALSE(isLink(folder.path("nothing")));
+    CHECK_FALSE(isLink(""));
 }
 
 // with-wine-prefix.sh adds these with `wine reg add`, a different value in each view:
@@ -497,6 +567,10 @@ TEST_CASE("the registry is read in the 32-bit view") {
     const auto path = key->value("");
     REQUIRE(path);
     CHECK(registryText(*path) == std::optional<std::string>("C:\\Games\\AvP"));
+    // What the search reads: the value enumerated first, the default one.
+    const auto first = key->firstValue();
+    REQUIRE(first);
+    CHECK(registryText(*first) == std::optional<std::string>("C:\\Games\\AvP"));
     CHECK_FALSE(openMachineKey("Software\\Torvex Test\\Absent"));
 }
 
