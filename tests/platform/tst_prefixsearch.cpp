@@ -2,6 +2,7 @@
 // Flatpak, a second library), Lutris and Bottles leave it, and the order the places are tried.
 
 #include "TestFiles.h"
+#include "platform/LauncherFiles.h"
 #include "platform/PrefixSearch.h"
 #include "platform/paths.h"
 
