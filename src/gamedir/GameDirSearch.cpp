@@ -143,12 +143,15 @@ GameLocation locateGame() {
         found.problems.push_back(problem);
 
     const platform::PrefixSettings settings = prefixSettings({});
-    std::vector<platform::GameCopy> copies =
-        platform::launcherGameCopies(settings.home, settings.dataHome, settings.configHome,
-                                     platform::prefixCandidates(settings.home, settings.dataHome,
-                                                                settings.configHome));
-    // The copy the prefix in use was chosen for comes first.
+    std::vector<platform::PrefixCandidate> prefixes =
+        platform::prefixCandidates(settings.home, settings.dataHome, settings.configHome);
+    // The prefix in use is looked into first, wherever it is.
     const std::string prefix = platform::winePrefix();
+    if (!prefix.empty())
+        prefixes.insert(prefixes.begin(), {prefix, "the prefix in use"});
+    std::vector<platform::GameCopy> copies = platform::launcherGameCopies(
+        settings.home, settings.dataHome, settings.configHome, prefixes);
+    // The copy the prefix in use was chosen for comes first.
     std::stable_partition(copies.begin(), copies.end(), [&](const platform::GameCopy& copy) {
         return !copy.prefix.empty() && copy.prefix == prefix;
     });

@@ -88,32 +88,40 @@ void GameDirSearchTest::routes_data() {
     const QByteArray other = "D:\\Other\\\r\n";
     const QStringList both{NoRegistry, NoConfig};
 
+    // The game is in C:\Games\AvP in every row; a key must name it to count.
     QTest::newRow("registry wins over the file")
         << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n") << other << QStringList()
-        << "C:\\Games\\AvP\\AvP_Rifs" << true;
-    QTest::newRow("registry value ending in a separator")
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("registry value ending in a separator: one separator")
         << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\\\\\"\n") << noFile << QStringList()
-        << "C:\\Games\\AvP\\\\AvP_Rifs" << true;
+        << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("first enumerated value, whatever its name")
-        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n\"Language\"=\"English\"\n") << noFile
-        << QStringList() << "English\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=\"C:\\\\Other\"\n\"Install\"=\"C:\\\\Games\\\\AvP\"\n") << noFile
+        << QStringList() << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("default value enumerates first")
-        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n@=\"C:\\\\Default\"\n") << noFile
-        << QStringList() << "C:\\Default\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=\"C:\\\\Other\"\n@=\"C:\\\\Games\\\\AvP\"\n") << noFile
+        << QStringList() << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("first value naming no game goes on to the file")
+        << QByteArray("\"Language\"=\"English\"\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n")
+        << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("stale key of a moved copy goes on to the file")
+        << QByteArray("\"Path\"=\"C:\\\\Moved\\\\AvP\"\n") << QByteArray("C:\\Games\\AvP\\\r\n")
+        << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("expandable string is not expanded")
-        << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << QStringList()
-        << "%ProgramFiles%\\AvP\\AvP_Rifs" << true;
-    QTest::newRow("string without data")
-        << QByteArray("\"Path\"=hex(1):\n") << noFile << QStringList() << "\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << both << ""
+        << false;
+    QTest::newRow("string without data") << QByteArray("\"Path\"=hex(1):\n") << noFile << both
+                                         << "" << false;
 
     QTest::newRow("no key, file") << noKey << QByteArray("C:\\Games\\AvP\\\r\n")
                                   << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
-    QTest::newRow("no key, file without separator")
+    QTest::newRow("no key, file without separator: one separator")
         << noKey << QByteArray("C:\\Games\\AvP\r\n") << QStringList{NoRegistry}
-        << "C:\\Games\\AvPavp_rifs" << true;
+        << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("no key, trailing blanks kept")
         << noKey << QByteArray("C:\\Games\\AvP\\  \r\n") << QStringList{NoRegistry}
-        << "C:\\Games\\AvP\\  avp_rifs" << true;
+        << "C:\\Games\\AvP\\  \\avp_rifs" << true;
     QTest::newRow("no key, LF lines, only line 1 counts")
         << noKey << QByteArray("C:\\Games\\AvP\\\nD:\\Other\\\n") << QStringList{NoRegistry}
         << "C:\\Games\\AvP\\avp_rifs" << true;
@@ -142,6 +150,7 @@ void GameDirSearchTest::routes() {
     QFETCH(bool, found);
 
     test::GamePrefix prefix;
+    prefix.game("drive_c/Games/AvP");
     if (!gameKey.isNull())
         prefix.setGameKey(gameKey);
     else // the 64-bit view is not the one the game's key is read from
@@ -208,14 +217,19 @@ void GameDirSearchTest::keptForThisUser_data() {
                                           << "C:\\Kept\\avp_rifs";
     QTest::newRow("kept, empty shared file") << QByteArray("") << "*"
                                              << "C:\\Kept\\avp_rifs";
-    QTest::newRow("the shared file comes first") << QByteArray("C:\\Shared\\\r\n") << "*"
-                                                 << "C:\\Shared\\avp_rifs";
+    QTest::newRow("the player's choice wins over the shared file and the key")
+        << QByteArray("C:\\Shared\\\r\n") << "key"
+        << "C:\\Kept\\avp_rifs";
     QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx"
                                             << "";
     QTest::newRow("kept folder gone") << QByteArray() << "gone"
                                       << "";
+    QTest::newRow("kept folder without the game") << QByteArray() << "no game"
+                                                  << "";
 }
 
+// The folder the player chose last in the dialog comes first, without a box, while it belongs
+// to this prefix and holds the game.
 void GameDirSearchTest::keptForThisUser() {
     QFETCH(QByteArray, config);
     QFETCH(QString, keptPrefix);
@@ -223,15 +237,22 @@ void GameDirSearchTest::keptForThisUser() {
     test::GamePrefix prefix;
     if (!config.isNull())
         prefix.write(ConfigFile, config);
-    if (keptPrefix != "gone")
+    if (keptPrefix == "no game")
         prefix.mkdir("drive_c/Kept");
+    else if (keptPrefix != "gone")
+        prefix.game("drive_c/Kept", "bin/AvP_Classic.exe");
+    if (keptPrefix == "key") {
+        prefix.game("drive_c/Registered");
+        prefix.setGameKey("\"Path\"=\"C:\\\\Registered\"\n");
+    }
     const QString owner = keptPrefix == "/other/pfx" ? keptPrefix : prefix.path("");
     prefix.write("config/torvex/gamedir.cfg", "C:\\Kept\\\r\n" + owner.toUtf8() + "\r\n");
 
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::Plain, NoRegistry);
-    if (levelDir.isEmpty())
+    if (levelDir.isEmpty()) {
+        boxes.expect(BoxKind::Plain, NoRegistry);
         boxes.expect(BoxKind::Plain, NoConfig);
+    }
     RecordingView view;
     gamedir::searchGameDir(view);
     QVERIFY(boxes.allAnswered());
@@ -370,6 +391,7 @@ void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
     qputenv("HOME", home.path().toLocal8Bit());
     const QString pfx = home.filePath(".local/share/Steam/steamapps/compatdata/3730/pfx");
     QVERIFY(QDir().mkpath(pfx + "/drive_c/Games/AvP/AvP_Rifs"));
+    test::put(pfx + "/drive_c/Games/AvP/AvP.exe", "MZ");
     QVERIFY(QDir().mkpath(pfx + "/dosdevices"));
     QVERIFY(QFile::link("../drive_c", pfx + "/dosdevices/c:"));
     test::put(pfx + "/system.reg",
@@ -386,7 +408,7 @@ void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
     RecordingView view;
     gamedir::searchGameDir(view);
     QVERIFY(GameDirFound);
-    QCOMPARE(view.refreshed, QStringList{"C:\\Games\\AvP\\AvP_Rifs"});
+    QCOMPARE(view.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     QCOMPARE(QFileInfo(str(platform::hostPath(LevelDir))).canonicalFilePath(),
              QFileInfo(pfx + "/drive_c/Games/AvP/AvP_Rifs").canonicalFilePath());
 
@@ -515,7 +537,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     gamedir::searchGameDir(view);
     QVERIFY(GameDirFound);
     const std::string levelDir =
-        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\AvP_Rifs";
+        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\avp_rifs";
     QCOMPARE(LevelDir, levelDir);
     QVERIFY(QFileInfo(QString::fromStdString(platform::hostPath(GameDir + "\\avp.exe"))).isFile());
 

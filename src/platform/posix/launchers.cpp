@@ -25,7 +25,6 @@ const char* const InstallFolders[] = {
     "Program Files/GOG Galaxy/Games",
     "Program Files (x86)/Steam/steamapps/common",
     "Program Files/Steam/steamapps/common",
-    "Games",
 };
 
 // Folders looked at in one install folder: a player's is far smaller.
