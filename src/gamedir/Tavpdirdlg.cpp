@@ -33,8 +33,14 @@ void keepForThisUser(const std::string& folder, const std::string& sharedFailure
     try {
         gamedir::rememberGameDir(folder);
     } catch (const platform::SystemError& error) {
-        showMessage("The game's folder is used until Torvex ends",
-                    (sharedFailure.empty() ? "" : sharedFailure + ".\n") + error.what() + ".");
+        if (sharedFailure.empty())
+            showMessage("The game's folder is kept in the shared file only",
+                        std::string(error.what()) + ".\nThe next start finds it in " +
+                            platform::displayPath(ConfigFileName) +
+                            " when the game's registry key names no other.");
+        else
+            showMessage("The game's folder is used until Torvex ends",
+                        sharedFailure + ".\n" + error.what() + ".");
         return;
     }
     if (!sharedFailure.empty())

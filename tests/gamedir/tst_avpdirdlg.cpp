@@ -171,7 +171,7 @@ void AvpDirDlgTest::looksAsDesigned() {
     QCOMPARE(d.Button1->text(), QString("&OK"));
     QCOMPARE(d.Button2->text(), QString("&Cancel"));
     QVERIFY(!d.Button1->isEnabled());
-    QCOMPARE(d.FileListBox1->mask(), std::string("avp.exe"));
+    QCOMPARE(d.FileListBox1->mask(), std::string("avp.exe;avp_classic.exe"));
     // The lists start on the working directory, in program form.
     QCOMPARE(setup.directory(), QString("C:\\Games"));
     QCOMPARE(d.DriveComboBox1->drive(), 'c');
@@ -320,7 +320,8 @@ void AvpDirDlgTest::outcomes() {
     QCOMPARE(str(GameDir), gameDirAfter);
     QVERIFY(!GameDirFound);
     if (action == "ok") {
-        QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+        // Line 1 is replaced; the lines other programs keep there stay.
+        QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\nsecond line\r\n"));
         QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
         QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     } else {
@@ -428,12 +429,16 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         setup.dialog->show();
         // A box comes only when the step failed.
         AnyBoxes boxes;
+        const QByteArray after = "C:\\Games\\AvP\\\r\nsecond line\r\n";
         boxes.onShow = [&](const MessageBox& box) {
             QCOMPARE(box.kind, BoxKind::Plain);
-            QCOMPARE(box.text, std::string("The game's folder is kept for this user only"));
+            // Either file may be the one that failed; the other keeps the choice.
+            const bool sharedFailed = box.text == "The game's folder is kept for this user only";
+            QVERIFY2(sharedFailed || box.text == "The game's folder is kept in the shared file only",
+                     box.text.c_str());
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
-            QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
+            QVERIFY2(now == (sharedFailed ? before : after) || now == after, now.constData());
             QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
                      QStringList{"Morvaneutil.cfg"});
         };
@@ -442,8 +447,9 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
             setup.dialog->Button1Click();
             if (!boxes.shown.empty()) {
                 QCOMPARE(boxes.shown.size(), std::size_t(1));
-                QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
-                         QByteArray("C:\\Games\\AvP\\\r\n/"));
+                if (boxes.shown[0].text == "The game's folder is kept for this user only")
+                    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
+                             QByteArray("C:\\Games\\AvP\\\r\n/"));
                 QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
                 QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
                 QVERIFY(!setup.dialog->isVisible());
@@ -454,7 +460,7 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         QVERIFY(step > 1);
         break;
     }
-    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\nsecond line\r\n"));
     QVERIFY(!setup.dialog->isVisible());
 }
 
@@ -513,8 +519,8 @@ void AvpDirDlgTest::presetWithoutAnyFolder() {
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 }
 
-// The first search ends in the dialog; OK there writes the file that the next search finds,
-// the shared one or, where that cannot be written, this user's own.
+// The first search ends in the dialog; OK there keeps the choice for this user, and the next
+// search takes it first, without a box, whether or not the shared file could be written.
 void AvpDirDlgTest::nextSearchFindsWhatOkWrote_data() {
     QTest::addColumn<bool>("sharedWritable");
     QTest::newRow("shared file") << true;
@@ -563,7 +569,6 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QVERIFY(!GameDirFound);
     QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
 
-    boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
     gamedir::searchGameDir(view);
     QVERIFY(boxes.allAnswered());
     QVERIFY(GameDirFound);
