@@ -13,6 +13,7 @@
 #include "widgets/DriveComboBox.h"
 #include "widgets/FileListBox.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -140,6 +141,9 @@ private slots:
     void presetWithoutAnyFolder();
     void nextSearchFindsWhatOkWrote_data();
     void nextSearchFindsWhatOkWrote();
+    void acceptsTodaysCopies_data();
+    void acceptsTodaysCopies();
+    void withoutAPrefix();
 };
 
 void AvpDirDlgTest::looksAsDesigned() {
@@ -575,6 +579,88 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QCOMPARE(setup.refreshed,
              QStringList({"C:\\Games\\AvP\\avp_rifs", "search: C:\\Games\\AvP\\avp_rifs"}));
     QCOMPARE(setup.prefix.exists(ConfigFile), sharedWritable);
+}
+
+// Steam's and GOG's copies ship AvP_Classic.exe, Steam's in bin: the list shows it, OK takes
+// it, and the game's folder is the one that holds avp_rifs.
+void AvpDirDlgTest::acceptsTodaysCopies_data() {
+    QTest::addColumn<QStringList>("files"); // below C:\Steam\AvP
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("gameDir");
+    QTest::newRow("Steam: bin\\AvP_Classic.exe")
+        << QStringList{"avp_rifs/", "bin/AvP_Classic.exe", "bin/steam_api.dll"} << "C:\\Steam\\AvP\\bin"
+        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
+    QTest::newRow("GOG: AvP_Classic.exe beside avp_rifs")
+        << QStringList{"avp_rifs/", "AvP_Classic.exe"} << "C:\\Steam\\AvP"
+        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
+    QTest::newRow("both programs, the second chosen")
+        << QStringList{"AVP_RIFS/", "AvP.exe", "avp_classic.EXE"} << "C:\\Steam\\AvP"
+        << QStringList{"AvP.exe", "avp_classic.EXE"} << 1 << "C:\\Steam\\AvP\\";
+    QTest::newRow("bin without the game above: its own folder")
+        << QStringList{"bin/AvP_Classic.exe"} << "C:\\Steam\\AvP\\bin"
+        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\bin\\";
+}
+
+void AvpDirDlgTest::acceptsTodaysCopies() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, open);
+    QFETCH(QStringList, listed);
+    QFETCH(int, row);
+    QFETCH(QString, gameDir);
+    Setup setup;
+    for (const QString& file : files) {
+        if (file.endsWith('/'))
+            setup.prefix.mkdir("drive_c/Steam/AvP/" + file);
+        else
+            setup.prefix.write("drive_c/Steam/AvP/" + file, "MZ");
+    }
+    setup.dialog->DirectoryListBox1->setDirectory(open.toStdString());
+    QCOMPARE(setup.dialog->FileListBox1->names(), listed);
+    QVERIFY(!setup.okEnabled());
+    setup.dialog->FileListBox1->setCurrentRow(row);
+    QVERIFY(setup.okEnabled());
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), gameDir);
+    QCOMPARE(str(LevelDir), gameDir + "avp_rifs");
+    QCOMPARE(setup.prefix.read(ConfigFile), gameDir.toUtf8() + "\r\n");
+    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg"),
+             gameDir.toUtf8() + "\r\n" + setup.prefix.path("").toUtf8() + "\r\n");
+
+    // Opened again from the menu, the dialog stands where Steam's program is.
+    setup.dialog->DirectoryListBox1->setDirectory("C:\\");
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.directory(), open);
+    QVERIFY(setup.okEnabled());
+}
+
+// A copy on the Linux disk, no prefix at all: the dialog opens in the home folder, OK keeps
+// the choice for this user without a word of error, and writes nothing where no prefix is.
+void AvpDirDlgTest::withoutAPrefix() {
+    test::GamePrefix holder; // restores the environment afterwards
+    const QString game = holder.path("home/Steam/steamapps/common/AvP");
+    holder.game("home/Steam/steamapps/common/AvP", "bin/AvP_Classic.exe");
+    qputenv("WINEPREFIX", holder.path("home/.wine").toLocal8Bit()); // not there
+    resetGlobals();
+    ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
+    Tavpdirdlg dialog;
+    QCOMPARE(QString::fromStdString(dialog.DirectoryListBox1->directory()), holder.path("home"));
+    QCOMPARE(dialog.DirectoryListBox1->item(0)->text(), QString("/"));
+
+    dialog.DirectoryListBox1->setDirectory((game + "/bin").toStdString());
+    dialog.FileListBox1->setCurrentRow(0);
+    test::ScriptedMessages boxes; // none
+    dialog.Button1Click();
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(GameDir), game + "/");
+    QCOMPARE(str(LevelDir), game + "/avp_rifs");
+    QVERIFY(!QFileInfo::exists(holder.path("home/.wine")));
+    QCOMPARE(holder.read("config/torvex/gamedir.cfg"),
+             (game + "/\r\n" + holder.path("home/.wine") + "\r\n").toUtf8());
+    // The next start takes it first, whatever prefix is in use then.
+    qputenv("WINEPREFIX", holder.path("").toLocal8Bit());
+    QCOMPARE(gamedir::locateGame().gameDir, (game + "/").toStdString());
 }
 
 QTEST_MAIN(AvpDirDlgTest)
