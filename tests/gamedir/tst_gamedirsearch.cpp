@@ -74,6 +74,10 @@ private slots:
     void hostileFilesAreRefusedByName_data();
     void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
+    void todaysCopiesFromTheMenu_data();
+    void todaysCopiesFromTheMenu();
+    void sharedFileKeepsItsOtherLines_data();
+    void sharedFileKeepsItsOtherLines();
 };
 
 void GameDirSearchTest::routes_data() {
@@ -560,6 +564,113 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     QVERIFY(rif.open(QIODevice::ReadOnly));
     QCOMPARE(rif.readAll(), QByteArray("changed"));
+}
+
+// Started from the desktop menu (no WINEPREFIX) in a home laid out as each launcher leaves it:
+// the prefix and the game are found through the real search, with no box, where a launcher's
+// record names a folder that holds the game; a record left behind leads to the old boxes.
+void GameDirSearchTest::todaysCopiesFromTheMenu_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("game");   // below the home; empty: not found
+    QTest::addColumn<QString>("prefix"); // below the home
+    QTest::addColumn<QString>("how");
+    const QString steam = ".local/share/Steam/steamapps/";
+    QTest::newRow("Steam, Proton prefix without the key")
+        << "steam" << steam + "common/Aliens versus Predator Classic"
+        << steam + "compatdata/3730/pfx" << "Steam library ~/.local/share/Steam, app 3730";
+    QTest::newRow("Heroic Flatpak, no prefix yet")
+        << "heroic" << "Games/Heroic/AvP" << ".wine"
+        << "Heroic (Flatpak) game 1207658951";
+    QTest::newRow("Steam copy moved away") << "moved" << "" << ".wine" << "";
+    QTest::newRow("two copies: the player's choice wins over the key")
+        << "two" << steam + "common/Aliens versus Predator Classic" << ".wine"
+        << "the folder chosen in the dialog";
+}
+
+void GameDirSearchTest::todaysCopiesFromTheMenu() {
+    QFETCH(QString, layout);
+    QFETCH(QString, game);
+    QFETCH(QString, prefix);
+    QFETCH(QString, how);
+    test::GamePrefix holder;
+    qunsetenv("WINEPREFIX");
+    const auto home = [&](const QString& relative) { return "home/" + relative; };
+    const QString steam = ".local/share/Steam/steamapps/";
+    const QString steamGame = steam + "common/Aliens versus Predator Classic";
+    if (layout == "steam" || layout == "moved" || layout == "two") {
+        holder.write(home(steam + "appmanifest_3730.acf"),
+                     "\"AppState\"\n{\n\t\"appid\"\t\"3730\"\n\t\"installdir\"\t"
+                     "\"Aliens versus Predator Classic\"\n}\n");
+        if (layout != "moved")
+            holder.game(home(steamGame), "bin/AvP_Classic.exe");
+        holder.mkdir(home(steam + "compatdata/3730/pfx/drive_c/windows"));
+        holder.mkdir(home(steam + "compatdata/3730/pfx/dosdevices"));
+        QVERIFY(QFile::link("/", holder.path(home(steam + "compatdata/3730/pfx/dosdevices/z:"))));
+    }
+    if (layout == "heroic") {
+        holder.write(home(".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/"
+                          "installed.json"),
+                     "{\"installed\":[{\"appName\":\"1207658951\",\"install_path\":\"" +
+                         holder.path(home("Games/Heroic/AvP")).toUtf8() + "\"}]}");
+        holder.game(home("Games/Heroic/AvP"), "AvP_Classic.exe");
+    }
+    if (layout == "two") {
+        holder.mkdir(home(".wine/drive_c/windows"));
+        holder.mkdir(home(".wine/dosdevices"));
+        QVERIFY(QFile::link("../drive_c", holder.path(home(".wine/dosdevices/c:"))));
+        holder.game(home(".wine/drive_c/Games/AvP"));
+        holder.write(home(".wine/system.reg"),
+                     "WINE REGISTRY Version 2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Fox "
+                     "Interactive\\\\Aliens versus Predator] 1\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n");
+        holder.write("config/torvex/gamedir.cfg",
+                     holder.path(home(steamGame)).toUtf8() + "/\r\n" +
+                         holder.path(home(".wine")).toUtf8() + "\r\n");
+    }
+
+    const std::string line = gamedir::chooseGamePrefix({});
+    QCOMPARE(str(platform::winePrefix()), holder.path(home(prefix)));
+    test::ScriptedMessages boxes;
+    if (game.isEmpty()) {
+        boxes.expect(BoxKind::Plain, NoRegistry);
+        boxes.expect(BoxKind::Plain, NoConfig);
+    }
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(GameDirFound, !game.isEmpty());
+    if (game.isEmpty())
+        return;
+    QCOMPARE(QFileInfo(str(platform::hostPath(LevelDir))).canonicalFilePath(),
+             QFileInfo(holder.path(home(game + "/avp_rifs"))).canonicalFilePath());
+    QCOMPARE(view.refreshed, QStringList{str(LevelDir)});
+    QVERIFY2(str(gamedir::gameLocationDetails()).contains(how),
+             gamedir::gameLocationDetails().c_str());
+}
+
+// OK in the dialog replaces line 1 of the shared file and keeps every other byte.
+void GameDirSearchTest::sharedFileKeepsItsOtherLines_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no file") << QByteArray() << QByteArray("C:\\New\\\r\n");
+    QTest::newRow("one line") << QByteArray("C:\\Old\\\r\n") << QByteArray("C:\\New\\\r\n");
+    QTest::newRow("other programs' lines, CR LF")
+        << QByteArray("C:\\Old\\\r\nlang=en\r\n\r\nx\ty \r\n")
+        << QByteArray("C:\\New\\\r\nlang=en\r\n\r\nx\ty \r\n");
+    QTest::newRow("LF lines, no end") << QByteArray("C:\\Old\\\nmore\nlast")
+                                      << QByteArray("C:\\New\\\r\nmore\nlast");
+    QTest::newRow("CR lines") << QByteArray("C:\\Old\\\rmore\r")
+                              << QByteArray("C:\\New\\\r\nmore\r");
+}
+
+void GameDirSearchTest::sharedFileKeepsItsOtherLines() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    test::GamePrefix prefix;
+    ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
+    if (!before.isNull())
+        prefix.write(ConfigFile, before);
+    gamedir::writeSharedConfigFile("C:\\New\\");
+    QCOMPARE(prefix.read(ConfigFile), after);
 }
 
 QTEST_APPLESS_MAIN(GameDirSearchTest)
