@@ -205,10 +205,14 @@ void searchGameDir(SearchView& view) {
     view.showBackupsOf(LevelDir);
 }
 
+std::string shownFolder(const std::string& folder) {
+    return !folder.empty() && folder.front() == '/' ? folder : platform::displayPath(folder);
+}
+
 std::string gameLocationDetails() {
     std::string text;
     if (!GameDir.empty()) {
-        text = "Game folder: " + platform::displayPath(GameDir);
+        text = "Game folder: " + shownFolder(GameDir);
         if (!g_found.how.empty())
             text += "\nFound through " + g_found.how;
     }

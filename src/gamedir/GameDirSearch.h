@@ -56,6 +56,10 @@ struct GameLocation {
 // prefix in use first); each must name a folder that holds the game. Reads only, shows nothing.
 GameLocation locateGame();
 
+// A game folder as the player knows it: a folder of the Linux disk as it is, a folder on a
+// prefix's drive followed by where it is on the host.
+std::string shownFolder(const std::string& folder);
+
 // What the game directory dialog shows of where the game is and how it was found, in lines.
 std::string gameLocationDetails();
 

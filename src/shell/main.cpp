@@ -11,7 +11,6 @@
 #include "gamedir/GameDirSearch.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
@@ -44,9 +43,11 @@ int main(int argc, char** argv) {
     }
     if (!torvex::prepareDisplay(argc, argv))
         return torvex::NoDisplayExitStatus;
-    const QString prefix =
-        commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
-    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
+    std::string prefixNote;
+    const std::string prefix = torvex::prefixFromCommandLine(commandLine.prefix, &prefixNote);
+    if (!prefixNote.empty())
+        std::fprintf(stderr, "torvex: %s\n", prefixNote.c_str());
+    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix);
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 
