@@ -6,6 +6,7 @@
 
 namespace torvex::platform {
 
+#ifndef _WIN32
 namespace {
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -23,6 +24,7 @@ std::string shortened(const std::string& path, const std::string& home) {
 }
 
 } // namespace
+#endif
 
 std::string boundedList(const std::vector<std::string>& lines, std::size_t shown) {
     std::string text;
