@@ -112,8 +112,7 @@ void writeSharedConfigFile(const std::string& folder) {
     if (platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath))
         text = platform::readFile(ConfigFileName, MaxSharedFileSize);
     // In the code page where it fits: other programs read this file too.
-    platform::writeFile(ConfigFileName,
-                        replaceFirstLine(text, platform::toSharedText(folder)));
+    platform::writeFile(ConfigFileName, replaceFirstLine(text, platform::toSharedText(folder)));
 }
 
 bool canHoldSharedConfigFile() {
@@ -256,8 +255,8 @@ std::string givenPrefix(const std::string& typed, const std::string& home,
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     // Steam's folder for an app holds the prefix in pfx; the folder itself is none.
-    const bool isPrefix = platform::directoryExists(path + "/drive_c") ||
-                          platform::fileExists(path + "/system.reg");
+    const bool isPrefix =
+        platform::directoryExists(path + "/drive_c") || platform::fileExists(path + "/system.reg");
     if (!isPrefix && (platform::directoryExists(path + "/pfx/drive_c") ||
                       platform::fileExists(path + "/pfx/system.reg"))) {
         if (note)

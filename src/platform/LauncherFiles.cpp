@@ -15,9 +15,8 @@ bool isSpace(char c) {
 }
 
 bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-               return std::isdigit(c) != 0;
-           });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 bool isAbsolute(std::string_view path) {
@@ -111,11 +110,21 @@ void scanJson(std::string_view text, Member member, ObjectEnd objectEnd) {
             if (++i >= text.size())
                 return false;
             switch (text[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u': {
                 if (i + 4 >= text.size())
                     return false;
@@ -142,7 +151,9 @@ void scanJson(std::string_view text, Member member, ObjectEnd objectEnd) {
                 }
                 break;
             }
-            default: out += text[i]; break;
+            default:
+                out += text[i];
+                break;
             }
         }
         return false;

@@ -34,10 +34,10 @@ std::vector<PrefixCandidate> prefixCandidates(const std::string& home, const std
                                               const std::string& configHome);
 
 // Whether the prefix holds the game: its registry has `registryKey` whose first value names a
-// folder that holds the game (GameFolder.h), or the shared configuration file (`configFile`, a path on the prefix's drives such as
-// "C:\windows\Morvaneutil.cfg") names on its first line a folder that exists there. A prefix
-// whose files cannot be read, or whose key names a folder without the game, does not hold it;
-// `problem` then says why.
+// folder that holds the game (GameFolder.h), or the shared configuration file (`configFile`, a path
+// on the prefix's drives such as "C:\windows\Morvaneutil.cfg") names on its first line a folder
+// that exists there. A prefix whose files cannot be read, or whose key names a folder without the
+// game, does not hold it; `problem` then says why.
 bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
                      const std::string& configFile, std::string* problem = nullptr);
 

@@ -438,7 +438,8 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
             QCOMPARE(box.kind, BoxKind::Plain);
             // Either file may be the one that failed; the other keeps the choice.
             const bool sharedFailed = box.text == "The game's folder is kept for this user only";
-            QVERIFY2(sharedFailed || box.text == "The game's folder is kept in the shared file only",
+            QVERIFY2(sharedFailed ||
+                         box.text == "The game's folder is kept in the shared file only",
                      box.text.c_str());
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
@@ -590,8 +591,8 @@ void AvpDirDlgTest::acceptsTodaysCopies_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("gameDir");
     QTest::newRow("Steam: bin\\AvP_Classic.exe")
-        << QStringList{"avp_rifs/", "bin/AvP_Classic.exe", "bin/steam_api.dll"} << "C:\\Steam\\AvP\\bin"
-        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
+        << QStringList{"avp_rifs/", "bin/AvP_Classic.exe", "bin/steam_api.dll"}
+        << "C:\\Steam\\AvP\\bin" << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
     QTest::newRow("GOG: AvP_Classic.exe beside avp_rifs")
         << QStringList{"avp_rifs/", "AvP_Classic.exe"} << "C:\\Steam\\AvP"
         << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
@@ -633,6 +634,13 @@ void AvpDirDlgTest::acceptsTodaysCopies() {
     setup.dialog->presetFromGameDir();
     QCOMPARE(setup.directory(), open);
     QVERIFY(setup.okEnabled());
+    // It shows which folder is in use and where the choice is kept.
+    setup.dialog->show();
+    const QString details = setup.dialog->olddir->toolTip();
+    QVERIFY2(details.contains("Game folder: " + gameDir) &&
+                 details.contains("kept for you in " +
+                                  setup.prefix.path("config/torvex/gamedir.cfg")),
+             qPrintable(details));
 }
 
 // A copy on the Linux disk, no prefix at all: the dialog opens in the home folder, OK keeps

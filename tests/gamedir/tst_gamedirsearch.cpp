@@ -115,8 +115,8 @@ void GameDirSearchTest::routes_data() {
     QTest::newRow("expandable string is not expanded")
         << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << both << ""
         << false;
-    QTest::newRow("string without data") << QByteArray("\"Path\"=hex(1):\n") << noFile << both
-                                         << "" << false;
+    QTest::newRow("string without data")
+        << QByteArray("\"Path\"=hex(1):\n") << noFile << both << "" << false;
 
     QTest::newRow("no key, file") << noKey << QByteArray("C:\\Games\\AvP\\\r\n")
                                   << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
@@ -577,13 +577,19 @@ void GameDirSearchTest::todaysCopiesFromTheMenu_data() {
     const QString steam = ".local/share/Steam/steamapps/";
     QTest::newRow("Steam, Proton prefix without the key")
         << "steam" << steam + "common/Aliens versus Predator Classic"
-        << steam + "compatdata/3730/pfx" << "Steam library ~/.local/share/Steam, app 3730";
-    QTest::newRow("Heroic Flatpak, no prefix yet")
-        << "heroic" << "Games/Heroic/AvP" << ".wine"
-        << "Heroic (Flatpak) game 1207658951";
-    QTest::newRow("Steam copy moved away") << "moved" << "" << ".wine" << "";
+        << steam + "compatdata/3730/pfx"
+        << "Steam library ~/.local/share/Steam, app 3730";
+    QTest::newRow("Heroic Flatpak, no prefix yet") << "heroic"
+                                                   << "Games/Heroic/AvP"
+                                                   << ".wine"
+                                                   << "Heroic (Flatpak) game 1207658951";
+    QTest::newRow("Steam copy moved away") << "moved"
+                                           << ""
+                                           << ".wine"
+                                           << "";
     QTest::newRow("two copies: the player's choice wins over the key")
-        << "two" << steam + "common/Aliens versus Predator Classic" << ".wine"
+        << "two" << steam + "common/Aliens versus Predator Classic"
+        << ".wine"
         << "the folder chosen in the dialog";
 }
 
@@ -622,9 +628,8 @@ void GameDirSearchTest::todaysCopiesFromTheMenu() {
         holder.write(home(".wine/system.reg"),
                      "WINE REGISTRY Version 2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Fox "
                      "Interactive\\\\Aliens versus Predator] 1\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n");
-        holder.write("config/torvex/gamedir.cfg",
-                     holder.path(home(steamGame)).toUtf8() + "/\r\n" +
-                         holder.path(home(".wine")).toUtf8() + "\r\n");
+        holder.write("config/torvex/gamedir.cfg", holder.path(home(steamGame)).toUtf8() + "/\r\n" +
+                                                      holder.path(home(".wine")).toUtf8() + "\r\n");
     }
 
     const std::string line = gamedir::chooseGamePrefix({});
@@ -656,8 +661,8 @@ void GameDirSearchTest::sharedFileKeepsItsOtherLines_data() {
     QTest::newRow("other programs' lines, CR LF")
         << QByteArray("C:\\Old\\\r\nlang=en\r\n\r\nx\ty \r\n")
         << QByteArray("C:\\New\\\r\nlang=en\r\n\r\nx\ty \r\n");
-    QTest::newRow("LF lines, no end") << QByteArray("C:\\Old\\\nmore\nlast")
-                                      << QByteArray("C:\\New\\\r\nmore\nlast");
+    QTest::newRow("LF lines, no end")
+        << QByteArray("C:\\Old\\\nmore\nlast") << QByteArray("C:\\New\\\r\nmore\nlast");
     QTest::newRow("CR lines") << QByteArray("C:\\Old\\\rmore\r")
                               << QByteArray("C:\\New\\\r\nmore\r");
 }

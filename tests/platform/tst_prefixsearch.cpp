@@ -8,9 +8,9 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,7 +134,8 @@ QByteArray heroicInstalled(const QString& appName, const QString& installPath) {
 
 QByteArray heroicGameConfig(const QString& appName, const QString& prefix) {
     return "{\n  \"" + appName.toUtf8() +
-           "\": {\n    \"autoInstallDxvk\": true,\n    \"wineVersion\": {\"bin\": \"/usr/bin/wine\", "
+           "\": {\n    \"autoInstallDxvk\": true,\n    \"wineVersion\": {\"bin\": "
+           "\"/usr/bin/wine\", "
            "\"name\": \"Wine Default\"},\n    \"winePrefix\": \"" +
            prefix.toUtf8() + "\"\n  }\n}\n";
 }
@@ -492,8 +493,9 @@ void PrefixSearchTest::launcherRecords_data() {
         << "installed" << heroicInstalled("1207658951", "/home/ann/Games/Heroic/AvP Classic")
         << QStringList{"1207658951", "/home/ann/Games/Heroic/AvP Classic"};
     QTest::newRow("Heroic's escapes")
-        << "installed" << QByteArray("{\"installed\":[{\"appName\":\"a\\u0062\",\"install_path\":"
-                                     "\"\\/games\\/\\u00e9t\\u00e9\"},{\"appName\":\"no path\"}]}")
+        << "installed"
+        << QByteArray("{\"installed\":[{\"appName\":\"a\\u0062\",\"install_path\":"
+                      "\"\\/games\\/\\u00e9t\\u00e9\"},{\"appName\":\"no path\"}]}")
         << QStringList{"ab", "/games/\u00e9t\u00e9"};
     QTest::newRow("Heroic's game configuration")
         << "config" << heroicGameConfig("1207658951", "/home/ann/Games/Heroic/Prefixes/default/AvP")
@@ -564,25 +566,38 @@ void PrefixSearchTest::launcherCopies_data() {
         << steam + "compatdata/3730/pfx"
         << "Steam library ~/.local/share/Steam, app 3730";
     QTest::newRow("Steam, never run under Proton")
-        << "steam-no-pfx" << steam + "common/Aliens versus Predator Classic" << ""
+        << "steam-no-pfx" << steam + "common/Aliens versus Predator Classic"
+        << ""
         << "Steam library ~/.local/share/Steam, app 3730";
-    QTest::newRow("Steam in a second library")
-        << "steam-second" << "second/steamapps/common/AvP" << ""
-        << "Steam library ~/second, app 3730";
-    QTest::newRow("Steam, copy moved away") << "steam-moved" << "" << "" << "";
-    QTest::newRow("Steam manifest that is a FIFO") << "steam-fifo" << "" << "" << "";
-    QTest::newRow("Heroic") << "heroic" << "Games/Heroic/AvP Classic"
+    QTest::newRow("Steam in a second library") << "steam-second"
+                                               << "second/steamapps/common/AvP"
+                                               << ""
+                                               << "Steam library ~/second, app 3730";
+    QTest::newRow("Steam, copy moved away") << "steam-moved"
+                                            << ""
+                                            << ""
+                                            << "";
+    QTest::newRow("Steam manifest that is a FIFO") << "steam-fifo"
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("Heroic") << "heroic"
+                            << "Games/Heroic/AvP Classic"
                             << "Games/Heroic/Prefixes/default/AvP"
                             << "Heroic game 1207658951";
-    QTest::newRow("Heroic Flatpak")
-        << "heroic-flatpak" << "Games/Heroic/AvP Classic" << ""
-        << "Heroic (Flatpak) game 1207658951";
+    QTest::newRow("Heroic Flatpak") << "heroic-flatpak"
+                                    << "Games/Heroic/AvP Classic"
+                                    << ""
+                                    << "Heroic (Flatpak) game 1207658951";
     QTest::newRow("GOG installer in a PlayOnLinux prefix")
-        << "playonlinux" << ".PlayOnLinux/wineprefix/AvP/drive_c/GOG Games/AvP Classic"
+        << "playonlinux"
+        << ".PlayOnLinux/wineprefix/AvP/drive_c/GOG Games/AvP Classic"
         << ".PlayOnLinux/wineprefix/AvP"
         << "C:\\GOG Games\\AvP Classic in PlayOnLinux prefix AvP (~/.PlayOnLinux/wineprefix/AvP)";
-    QTest::newRow("a folder named like a game without the program")
-        << "no-program" << "" << "" << "";
+    QTest::newRow("a folder named like a game without the program") << "no-program"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "";
 }
 
 void PrefixSearchTest::launcherCopies() {
@@ -593,17 +608,16 @@ void PrefixSearchTest::launcherCopies() {
     Home home;
     const QString steam = ".local/share/Steam/steamapps/";
     if (layout.startsWith("steam")) {
-        const QString library = layout == "steam-second" ? home.path("second") + "/steamapps/"
-                                                         : home.path(steam);
+        const QString library =
+            layout == "steam-second" ? home.path("second") + "/steamapps/" : home.path(steam);
         if (layout == "steam-second")
             home.file(steam + "libraryfolders.vdf", libraryFolders({home.path("second")}));
         const QByteArray installDir =
             layout == "steam-second" ? "AvP" : "Aliens versus Predator Classic";
         if (layout == "steam-fifo") {
             QVERIFY(QDir().mkpath(library));
-            QCOMPARE(::mkfifo(QFile::encodeName(library + "appmanifest_3730.acf").constData(),
-                              0600),
-                     0);
+            QCOMPARE(
+                ::mkfifo(QFile::encodeName(library + "appmanifest_3730.acf").constData(), 0600), 0);
         } else {
             home.file(library + "appmanifest_3730.acf", appManifest(installDir));
         }
@@ -612,14 +626,16 @@ void PrefixSearchTest::launcherCopies() {
         if (layout == "steam")
             home.prefix(steam + "compatdata/3730/pfx");
     } else if (layout.startsWith("heroic")) {
-        const QString config = layout == "heroic" ? ".config/heroic"
-                                                  : ".var/app/com.heroicgameslauncher.hgl/config/heroic";
+        const QString config = layout == "heroic"
+                                   ? ".config/heroic"
+                                   : ".var/app/com.heroicgameslauncher.hgl/config/heroic";
         home.file(config + "/gog_store/installed.json",
                   heroicInstalled("1207658951", home.path("Games/Heroic/AvP Classic")));
         home.gameFolder("Games/Heroic/AvP Classic", "AvP_Classic.exe");
         if (layout == "heroic") {
-            home.file(config + "/GamesConfig/1207658951.json",
-                      heroicGameConfig("1207658951", home.path("Games/Heroic/Prefixes/default/AvP")));
+            home.file(
+                config + "/GamesConfig/1207658951.json",
+                heroicGameConfig("1207658951", home.path("Games/Heroic/Prefixes/default/AvP")));
             home.prefix("Games/Heroic/Prefixes/default/AvP");
         }
     } else if (layout == "playonlinux") {
@@ -631,8 +647,8 @@ void PrefixSearchTest::launcherCopies() {
         QVERIFY(QDir(home.path()).mkpath(".wine/drive_c/GOG Games/AvP/avp_rifs"));
     }
 
-    const std::vector<GameCopy> copies = launcherGameCopies(
-        home.home(), {}, {}, prefixCandidates(home.home(), {}, {}));
+    const std::vector<GameCopy> copies =
+        launcherGameCopies(home.home(), {}, {}, prefixCandidates(home.home(), {}, {}));
     if (folder.isEmpty()) {
         QCOMPARE(copies.size(), std::size_t(0));
         return;

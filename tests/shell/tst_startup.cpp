@@ -523,12 +523,13 @@ void TestStartup::findPrefixAnswersAsAStartWould() {
     const QString game = home.filePath("Games/AvP Classic");
     put("Games/AvP Classic/AvP_Classic.exe", "MZ");
     QVERIFY(QDir().mkpath(game + "/avp_rifs"));
-    put(".config/torvex/gamedir.cfg", game.toUtf8() + "/\r\n" + home.filePath(".wine").toUtf8() +
-                                          "\r\n");
+    put(".config/torvex/gamedir.cfg",
+        game.toUtf8() + "/\r\n" + home.filePath(".wine").toUtf8() + "\r\n");
     found = findGamePrefix({});
     QVERIFY(found.holdsGame);
     QVERIFY2(QString::fromStdString(found.line)
-                 .contains("the game is in " + game + "/, found through the folder chosen in "
+                 .contains("the game is in " + game +
+                           "/, found through the folder chosen in "
                            "the dialog"),
              found.line.c_str());
 
@@ -538,8 +539,9 @@ void TestStartup::findPrefixAnswersAsAStartWould() {
     QDir::setCurrent(QDir::tempPath());
     found = findGamePrefix("~/steamapps/compatdata/3730");
     QVERIFY2(QString::fromStdString(found.line)
-                 .startsWith(compat + " is a Steam compatdata folder: using the prefix inside "
-                                      "it, " +
+                 .startsWith(compat +
+                             " is a Steam compatdata folder: using the prefix inside "
+                             "it, " +
                              compat + "/pfx\nusing the Wine prefix " + compat + "/pfx (--prefix)"),
              found.line.c_str());
 }

@@ -203,8 +203,8 @@ bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
                             if (!folder->empty() && isGameFolder(hostPathIn(prefix, *folder)))
                                 return true;
                             if (problem)
-                                *problem = prefix + ": the game's registry key names \"" +
-                                           *folder + "\", which does not hold the game";
+                                *problem = prefix + ": the game's registry key names \"" + *folder +
+                                           "\", which does not hold the game";
                         }
             }
         } catch (const std::exception& error) {

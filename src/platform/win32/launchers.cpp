@@ -85,7 +85,8 @@ public:
             return;
         std::wstring wide = widen(folder);
         wchar_t full[MAX_PATH * 4];
-        const DWORD length = ::GetFullPathNameW(wide.c_str(), DWORD(std::size(full)), full, nullptr);
+        const DWORD length =
+            ::GetFullPathNameW(wide.c_str(), DWORD(std::size(full)), full, nullptr);
         if (length > 0 && length < std::size(full))
             wide.assign(full, length);
         for (wchar_t& c : wide)
@@ -163,8 +164,8 @@ void addGog(Copies& copies) {
 
 } // namespace
 
-std::vector<GameCopy> launcherGameCopies(const std::string&, const std::string&,
-                                         const std::string&, const std::vector<PrefixCandidate>&) {
+std::vector<GameCopy> launcherGameCopies(const std::string&, const std::string&, const std::string&,
+                                         const std::vector<PrefixCandidate>&) {
     Copies copies;
     addSteam(copies);
     addGog(copies);
