@@ -238,6 +238,7 @@ TEST_CASE("listing by mask finds plain visible files without regard to case") {
     const std::string dir = path.substr(0, path.size() - 1);
     CHECK(listFiles(dir, "*.bak") == Names{"a.bak", "b.BAK", "C.bak", "temple.bak.bak"});
     CHECK(listFiles(dir, "?.BAK") == Names{"a.bak", "b.BAK", "C.bak"});
+    CHECK(listFiles(dir, "x.rif;A.BAK") == Names{"a.bak", "x.rif"});
     CHECK(listDirectories(dir) == Names{"dir.bak"});
     CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), SystemError);
 }
