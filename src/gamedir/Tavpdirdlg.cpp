@@ -158,10 +158,11 @@ void Tavpdirdlg::presetFromGameDir() {
     DirectoryListBox1->setDirectory(folder);
     // Steam's copy keeps its program in bin.
     if (FileListBox1->count() == 0 && platform::isGameFolder(folder)) {
-        const std::string bin = platform::levelDirOf(folder);
-        const std::string inBin = bin.substr(0, bin.size() - 8) + "bin";
-        if (platform::directoryExists(inBin))
-            DirectoryListBox1->setDirectory(inBin);
+        const char separator = folder.front() == '/' ? '/' : '\\';
+        const std::string bin =
+            folder + (folder.back() == separator ? "" : std::string(1, separator)) + "bin";
+        if (platform::directoryExists(bin))
+            DirectoryListBox1->setDirectory(bin);
     }
     if (FileListBox1->count() > 0)
         FileListBox1->setCurrentRow(0);

@@ -31,7 +31,7 @@ windows() {
 caption() {
   xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'
 }
-# Waits for the main window and prints it; a box or the game directory dialog coming first
+# Waits for the main window and leaves it in `found`; a box or the game directory dialog coming first
 # (both are shown before the main window, by its showing handler) fails.
 main_window() {
   tries=300
@@ -43,8 +43,8 @@ main_window() {
       fi
     done
     found=$(windows | awk '$2 "x" $3 == "676x393" { print; exit }')
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$app" 2>/dev/null || fail "the program ended"
+    [ -n "$found" ] && return 0
+    kill -0 "$app" 2>/dev/null || fail "$layout: the program ended"
     sleep 0.1
     tries=$((tries - 1))
   done
@@ -71,6 +71,14 @@ answer_box() {
   done
   [ $tries -gt 0 ] || fail "the box did not close on Return"
 }
+
+# The X server of with-xvfb may still be coming up on a loaded machine.
+tries=100
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+  tries=$((tries - 1))
+  [ $tries -gt 0 ] || fail "the X server at $DISPLAY does not answer"
+  sleep 0.1
+done
 
 for layout in steam heroic; do
   home="$work/$layout"
@@ -102,7 +110,8 @@ for layout in steam heroic; do
   env -u WINEPREFIX -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
     -u XDG_SESSION_TYPE HOME="$home" "$exe" >"$work/torvex.log" 2>&1 &
   app=$!
-  set -- $(main_window)
+  main_window
+  set -- $found
   mainId=$1
   mainX=$4
   mainY=$5
