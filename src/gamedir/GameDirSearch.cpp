@@ -285,13 +285,17 @@ platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings
     });
 }
 
+std::string usingPrefixLine(const platform::PrefixChoice& choice) {
+    return "using the Wine prefix " + choice.path + " (" + choice.where + ")";
+}
+
 std::string chooseGamePrefix(const std::string& commandLinePrefix) {
     const platform::PrefixSettings settings = prefixSettings(commandLinePrefix);
     const platform::PrefixChoice choice = decideGamePrefix(settings);
     if (choice.path.empty()) // no prefix to work in: Windows
         return {};
     platform::useWinePrefix(choice);
-    std::string line = "using the Wine prefix " + choice.path + " (" + choice.where + ")";
+    std::string line = usingPrefixLine(choice);
     if (choice.shouldRemember) {
         const std::string file = platform::rememberedPrefixFile(settings.home, settings.configHome);
         try {

@@ -83,6 +83,9 @@ std::string givenPrefix(const std::string& typed, const std::string& home,
 // game, then platform::choosePrefix. Linux only; on Windows an empty choice.
 platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings);
 
+// "using the Wine prefix PATH (how it was chosen)", as the terminal and --find-prefix say it.
+std::string usingPrefixLine(const platform::PrefixChoice& choice);
+
 // Linux: decides the Wine prefix the program works in and remembers one the search found.
 // Returns a line for the terminal saying which prefix and why. Windows: nothing to decide,
 // returns nothing.

@@ -28,7 +28,7 @@ FoundPrefix findGamePrefix(const QString& commandLinePrefix) {
     // The search for the game itself runs in the prefix a start would use; nothing is kept.
     if (!choice.path.empty()) {
         platform::setWinePrefix(choice.path);
-        found.line += "using the Wine prefix " + choice.path + " (" + choice.where + ")";
+        found.line += gamedir::usingPrefixLine(choice);
     }
     const gamedir::GameLocation location = gamedir::locateGame();
     std::vector<std::string> reasons = choice.problems;
