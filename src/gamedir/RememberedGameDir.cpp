@@ -1,5 +1,6 @@
 #include "RememberedGameDir.h"
 
+#include "platform/GameFolder.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
@@ -36,7 +37,7 @@ std::string rememberedGameDirFile() {
     return folder.empty() ? std::string() : folder + "gamedir.cfg";
 }
 
-std::optional<std::string> rememberedGameDir() {
+std::optional<KeptGameDir> keptGameDir() {
     const std::string file = rememberedGameDirFile();
     if (file.empty() || !platform::fileExists(file))
         return std::nullopt;
@@ -44,15 +45,35 @@ std::optional<std::string> rememberedGameDir() {
     try {
         lines = platform::readLines(file, MaxFileSize);
     } catch (const platform::SystemError&) {
-        // Only this user's shortcut is lost: the dialog asks again.
+        // Only this user's choice is lost: the search goes on.
         return std::nullopt;
     }
     if (lines.empty() || lines[0].empty())
         return std::nullopt;
-    const std::string prefix = lines.size() > 1 ? lines[1] : std::string();
-    if (prefix != platform::winePrefix() || !platform::directoryExists(lines[0]))
+    return KeptGameDir{lines[0], lines.size() > 1 ? lines[1] : std::string()};
+}
+
+namespace {
+
+bool isHostPath(const std::string& folder) {
+    return !folder.empty() && folder.front() == '/';
+}
+
+} // namespace
+
+bool holdsGame(const KeptGameDir& kept) {
+    if (isHostPath(kept.folder) || kept.prefix.empty())
+        return platform::isGameFolder(kept.folder);
+    return platform::isGameFolder(platform::hostPathIn(kept.prefix, kept.folder));
+}
+
+std::optional<std::string> rememberedGameDir() {
+    const auto kept = keptGameDir();
+    // C:\Games\AvP in another prefix is another folder.
+    if (!kept || (!isHostPath(kept->folder) && kept->prefix != platform::winePrefix()) ||
+        !platform::isGameFolder(kept->folder))
         return std::nullopt;
-    return lines[0];
+    return kept->folder;
 }
 
 void rememberGameDir(const std::string& folder) {

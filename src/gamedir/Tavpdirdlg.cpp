@@ -5,7 +5,9 @@
 #include "core/AppControl.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "gamedir/GameDirSearch.h"
 #include "gamedir/RememberedGameDir.h"
+#include "platform/GameFolder.h"
 #include "platform/SharedText.h"
 #include "platform/SystemError.h"
 #include "platform/files.h"
@@ -29,20 +31,28 @@ Tavpdirdlg* avpdirdlg = nullptr;
 
 namespace {
 
-// The shared configuration file could not be written: the folder is kept in this user's own
-// file, and the player is told what could not be written, why, and where the choice is kept.
+// The choice is kept for this user in any case, so that it wins over the registry and the
+// launchers at the next start. Where the shared configuration file could not be written, the
+// player is told what could not be written, why, and where the choice is kept.
 void keepForThisUser(const std::string& folder, const std::string& sharedFailure) {
     try {
         gamedir::rememberGameDir(folder);
     } catch (const platform::SystemError& error) {
-        showMessage("The game's folder is used until Torvex ends",
-                    sharedFailure + ".\n" + error.what() + ".");
+        if (sharedFailure.empty())
+            showMessage("The game's folder is kept in the shared file only",
+                        std::string(error.what()) + ".\nThe next start finds it in " +
+                            platform::displayPath(ConfigFileName) +
+                            " when the game's registry key names no other.");
+        else
+            showMessage("The game's folder is used until Torvex ends",
+                        sharedFailure + ".\n" + error.what() + ".");
         return;
     }
-    showMessage("The game's folder is kept for this user only",
-                sharedFailure + ".\nTorvex uses " + platform::displayPath(folder) +
-                    " and finds it again at the next start, kept in " +
-                    gamedir::rememberedGameDirFile() + ".");
+    if (!sharedFailure.empty())
+        showMessage("The game's folder is kept for this user only",
+                    sharedFailure + ".\nTorvex uses " + platform::displayPath(folder) +
+                        " and finds it again at the next start, kept in " +
+                        gamedir::rememberedGameDirFile() + ".");
 }
 
 } // namespace
@@ -63,7 +73,7 @@ Tavpdirdlg::Tavpdirdlg(Services services, QWidget* parent)
 
     FileListBox1 = new FileListBox(this);
     FileListBox1->setGeometry(0, 48, 145, 97);
-    FileListBox1->setMask("avp.exe");
+    FileListBox1->setMask(platform::GameProgramMask);
     DirectoryListBox1 = new DirectoryListBox(this);
     DirectoryListBox1->setGeometry(160, 48, 145, 97);
     DriveComboBox1 = new DriveComboBox(this);
@@ -96,9 +106,11 @@ Tavpdirdlg::Tavpdirdlg(Services services, QWidget* parent)
     DirectoryListBox1->setAccessibleName("Folders");
     DriveComboBox1->setAccessibleName("Drive");
 
-    // The three lists start on the working directory.
+    // The three lists start on the working directory, or where the game is likelier to be.
     try {
         DirectoryListBox1->setFileList(FileListBox1);
+        if (const std::string start = gamedir::dialogStartFolder(); !start.empty())
+            DirectoryListBox1->setDirectory(start);
     } catch (const std::exception&) {
         // An unreadable working directory leaves the file list empty; the user moves on.
     }
@@ -117,6 +129,8 @@ void Tavpdirdlg::setVisible(bool visible) {
         m_designedPlaces.emplace_back(olddir, olddir->geometry());
         layOutForFont();
     }
+    if (visible)
+        olddir->setToolTip(QString::fromUtf8(gamedir::gameLocationDetails().c_str()));
     QDialog::setVisible(visible);
 }
 
@@ -163,13 +177,14 @@ int Tavpdirdlg::selectedFile() const {
     return selected.isEmpty() ? -1 : FileListBox1->row(selected.front());
 }
 
+// Every entry is one of the game's programs (AvP.exe, AvP_Classic.exe).
 void Tavpdirdlg::FileListBox1Click() {
-    if (selectedFile() == 0)
+    if (selectedFile() >= 0)
         Button1->setEnabled(true);
 }
 
 void Tavpdirdlg::DirectoryListBox1Change() {
-    Button1->setEnabled(selectedFile() == 0);
+    Button1->setEnabled(selectedFile() >= 0);
     DriveComboBox1->setDrive(DirectoryListBox1->drive());
 }
 
@@ -200,9 +215,17 @@ void Tavpdirdlg::presetFromGameDir() {
     if (folder.empty())
         return;
     DirectoryListBox1->setDirectory(folder);
+    // Steam's copy keeps its program in bin.
+    if (FileListBox1->count() == 0 && platform::isGameFolder(folder)) {
+        const char separator = folder.front() == '/' ? '/' : '\\';
+        const std::string bin =
+            folder + (folder.back() == separator ? "" : std::string(1, separator)) + "bin";
+        if (platform::directoryExists(bin))
+            DirectoryListBox1->setDirectory(bin);
+    }
     if (FileListBox1->count() > 0)
         FileListBox1->setCurrentRow(0);
-    Button1->setEnabled(selectedFile() == 0);
+    Button1->setEnabled(selectedFile() >= 0);
     DriveComboBox1->setDrive(DirectoryListBox1->directory().front());
 }
 
@@ -210,25 +233,29 @@ void Tavpdirdlg::Button1Click() {
     const int selected = selectedFile();
     if (selected < 0)
         return;
-    std::string path = FileListBox1->directory();
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += FileListBox1->item(selected)->text().toUtf8().toStdString();
-    const std::string folder = path.substr(0, path.rfind('\\') + 1);
+    // A folder of the Linux disk outside any prefix keeps its own separator.
+    std::string folder = FileListBox1->directory();
+    const char separator = !folder.empty() && folder.front() == '/' ? '/' : '\\';
+    if (folder.empty() || folder.back() != separator)
+        folder += separator;
+    // The program in Steam's bin folder stands for the game's folder above it.
+    if (const auto game = platform::gameFolderOfProgram(
+            folder + FileListBox1->nameOf(*FileListBox1->item(selected))))
+        folder = *game;
 
     std::string sharedFailure;
-    try {
-        // In the code page where it fits: other programs read this file too.
-        platform::writeFile(ConfigFileName, platform::toSharedText(folder) + "\r\n");
-    } catch (const platform::SystemError& error) {
-        // A standard user may not write the Windows folder: the choice still counts, and is
-        // kept for this user instead.
-        sharedFailure = error.what();
+    // Without a prefix (a copy on the Linux disk) there is no Windows folder to write to.
+    if (gamedir::canHoldSharedConfigFile()) {
+        try {
+            gamedir::writeSharedConfigFile(folder);
+        } catch (const platform::SystemError& error) {
+            // A standard user may not write the Windows folder: the choice still counts, and is
+            // kept for this user.
+            sharedFailure = error.what();
+        }
     }
-    GameDir = folder;
-    LevelDir = GameDir + "avp_rifs";
-    if (!sharedFailure.empty())
-        keepForThisUser(folder, sharedFailure);
+    gamedir::setGameDir(folder);
+    keepForThisUser(folder, sharedFailure);
     if (m_services.showBackupsOf)
         m_services.showBackupsOf(LevelDir);
     close();

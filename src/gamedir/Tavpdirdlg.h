@@ -1,5 +1,5 @@
 #pragma once
-// The game directory dialog: the user points at the game's avp.exe.
+// The game directory dialog: the user points at the game's program, AvP.exe or AvP_Classic.exe.
 
 #include <QDialog>
 

@@ -6,6 +6,8 @@ namespace torvex::platform {
 
 namespace {
 
+bool matchesOneMask(std::string_view name, std::string_view mask);
+
 bool lessNoCase(char x, char y) {
     return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
 }
@@ -28,7 +30,21 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-bool matchesMask(std::string_view name, std::string_view mask) {
+bool matchesMask(std::string_view name, std::string_view masks) {
+    // Several masks, as a file list takes them: "avp.exe;avp_classic.exe".
+    for (std::size_t start = 0;;) {
+        const std::size_t end = masks.find(';', start);
+        if (matchesOneMask(name, masks.substr(start, end - start)))
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+namespace {
+
+bool matchesOneMask(std::string_view name, std::string_view mask) {
     if (mask == "*.*")
         mask = "*";
     // Iterative match with backtracking to the last star: linear in practice, no recursion.
@@ -53,6 +69,8 @@ bool matchesMask(std::string_view name, std::string_view mask) {
         ++m;
     return m == mask.size();
 }
+
+} // namespace
 
 void sortNamesNoCase(std::vector<std::string>& names) {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -13,7 +13,8 @@ std::string lowered(std::string_view text);
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 // Matches a name against a mask of '*' and '?' without regard to (ASCII) case. "*.*" matches
-// every name, with or without a dot, as it does on Windows.
+// every name, with or without a dot, as it does on Windows. Masks separated by ';' match a name
+// that any of them matches.
 bool matchesMask(std::string_view name, std::string_view mask);
 
 // Sorts names without regard to case; names equal but for case keep a fixed order.

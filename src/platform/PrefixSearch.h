@@ -1,7 +1,8 @@
 #pragma once
 // Which Wine prefix the game lives in, on Linux. A player who starts Torvex from the desktop
-// menu has no WINEPREFIX, so the program looks where players' prefixes are kept, and remembers
-// the one that held the game. Windows has no prefix: everything here answers "none" there.
+// menu has no WINEPREFIX, so the program looks where players' prefixes are kept and where the
+// launchers record their copies of the game, and remembers the prefix that held the game.
+// Windows has no prefix: everything here answers "none" there.
 
 #include <functional>
 #include <string>
@@ -23,20 +24,20 @@ struct PrefixCandidate {
 //     that their steamapps/libraryfolders.vdf (or config/libraryfolders.vdf) lists;
 //   Lutris: the `prefix:` of each game in ~/.config/lutris/games/*.yml and
 //     $XDG_DATA_HOME/lutris/games/*.yml, then the folders of ~/Games;
-//   Bottles: $XDG_DATA_HOME/bottles/bottles/* and the Flatpak Bottles' bottles.
+//   Bottles: $XDG_DATA_HOME/bottles/bottles/* and the Flatpak Bottles' bottles;
+//   Heroic: the winePrefix of each game in $XDG_CONFIG_HOME/heroic/GamesConfig/*.json and the
+//     Flatpak Heroic's, then ~/Games/Heroic/Prefixes/default/* and ~/Games/Heroic/Prefixes/*;
+//   PlayOnLinux: ~/.PlayOnLinux/wineprefix/*.
 // Only folders that look like a prefix (system.reg or drive_c) are listed, each once however
 // many routes lead to it. Folders that cannot be read are skipped.
 std::vector<PrefixCandidate> prefixCandidates(const std::string& home, const std::string& dataHome,
                                               const std::string& configHome);
 
-// The library folders a Steam libraryfolders.vdf lists, in its order: the "path" entries of the
-// current layout and the numbered entries of the old one.
-std::vector<std::string> steamLibraryFolders(std::string_view vdf);
-
-// Whether the prefix holds the game: its registry has `registryKey` with a first value that is
-// text, or the shared configuration file (`configFile`, a path on the prefix's drives such as
-// "C:\windows\Morvaneutil.cfg") names on its first line a folder that exists there. A prefix
-// whose files cannot be read does not hold it; `problem` then says why.
+// Whether the prefix holds the game: its registry has `registryKey` whose first value names a
+// folder that holds the game (GameFolder.h), or the shared configuration file (`configFile`, a path
+// on the prefix's drives such as "C:\windows\Morvaneutil.cfg") names on its first line a folder
+// that exists there. A prefix whose files cannot be read, or whose key names a folder without the
+// game, does not hold it; `problem` then says why.
 bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
                      const std::string& configFile, std::string* problem = nullptr);
 
@@ -45,12 +46,14 @@ struct PrefixChoice {
         CommandLine, // --prefix
         Environment, // WINEPREFIX
         Remembered,  // the prefix that held the game last time
-        Found,       // the first place that holds the game
+        Found,       // the first place that holds the game, or a launcher's copy of it
         Default,     // nothing holds the game: ~/.wine, as Wine itself would use
     };
     From from = From::Default;
     std::string path;
     std::string where;                 // as in PrefixCandidate
+    std::string gameDir;               // a launcher's copy of the game (host path), if that
+                                       // is what was found
     std::vector<std::string> looked;   // the places searched, in order ("~/.wine", ...)
     std::vector<std::string> problems; // prefixes that could not be read, with the reason
     bool shouldRemember = false;       // found by the search: keep it for next time
@@ -65,7 +68,8 @@ struct PrefixSettings {
 };
 
 // --prefix, then WINEPREFIX, then the remembered prefix if it still holds the game, then the
-// first candidate that does, else ~/.wine.
+// first candidate that does, then the first copy a launcher records (GameCopies.h; its prefix,
+// or ~/.wine for a copy that has none yet), else ~/.wine. Windows: an empty choice.
 PrefixChoice choosePrefix(const PrefixSettings& settings,
                           const std::function<bool(const std::string&, std::string*)>& holdsGame);
 
@@ -78,6 +82,13 @@ void rememberPrefix(const std::string& file, const std::string& prefix);
 
 // The prefix the program works in from now on, and how it was chosen (for messages).
 void useWinePrefix(const PrefixChoice& choice);
+// That choice; null before useWinePrefix, and on Windows.
+const PrefixChoice* winePrefixChoice();
+
+// A list in a message, one indented line each, at most `shown` of them and then "and N more":
+// a box must fit on the screen however many prefixes a home holds.
+inline constexpr std::size_t MaxPlacesShown = 3;
+std::string boundedList(const std::vector<std::string>& lines, std::size_t shown);
 // What the program tells a player whose game was not found in the registry: which prefix it
 // looked in, how that was chosen, what is wrong with it, and how to give another one. Empty on
 // Windows.

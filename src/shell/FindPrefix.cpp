@@ -4,22 +4,51 @@
 #include "platform/PrefixSearch.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
+#include <QDir>
+
+#include <cstdlib>
 
 namespace torvex {
 
+std::string prefixFromCommandLine(const QString& typed, std::string* note) {
+    if (typed.isEmpty())
+        return {};
+    const char* home = std::getenv("HOME");
+    return gamedir::givenPrefix(typed.toStdString(), home != nullptr ? home : "",
+                                QDir::currentPath().toStdString(), note);
+}
+
 FoundPrefix findGamePrefix(const QString& commandLinePrefix) {
-    const std::string given = commandLinePrefix.isEmpty()
-                                  ? std::string()
-                                  : QFileInfo(commandLinePrefix).absoluteFilePath().toStdString();
+    std::string note;
+    const std::string given = prefixFromCommandLine(commandLinePrefix, &note);
     const platform::PrefixChoice choice = gamedir::decideGamePrefix(gamedir::prefixSettings(given));
     FoundPrefix found;
-    // No prefix at all on Windows: the game is the system's own.
-    found.holdsGame =
-        gamedir::prefixHoldsGame(choice.path.empty() ? platform::winePrefix() : choice.path);
-    if (!choice.path.empty())
-        found.line = "using the Wine prefix " + choice.path + " (" + choice.where + ")";
-    found.line += found.holdsGame ? "; it holds the game" : "; it does not hold the game";
+    if (!note.empty())
+        found.line = note + "\n";
+    // The search for the game itself runs in the prefix a start would use; nothing is kept.
+    if (!choice.path.empty()) {
+        platform::setWinePrefix(choice.path);
+        found.line += gamedir::usingPrefixLine(choice);
+    }
+    const gamedir::GameLocation location = gamedir::locateGame();
+    std::vector<std::string> reasons = choice.problems;
+    if (location.route != gamedir::GameLocation::Route::None) {
+        found.holdsGame = true;
+        found.line += (found.line.empty() || found.line.back() == '\n' ? "" : "; ") +
+                      std::string("the game is in ") + gamedir::shownFolder(location.gameDir) +
+                      ", found through " + location.how;
+    } else {
+        // No prefix at all on Windows: the game is the system's own.
+        std::string problem;
+        found.holdsGame = gamedir::prefixHoldsGame(
+            choice.path.empty() ? platform::winePrefix() : choice.path, &problem);
+        found.line += found.holdsGame ? "; it holds the game" : "; it does not hold the game";
+        reasons.insert(reasons.end(), location.problems.begin(), location.problems.end());
+        if (!problem.empty())
+            reasons.push_back(problem);
+        found.line += platform::boundedList(reasons, platform::MaxPlacesShown);
+    }
+    platform::setWinePrefix({});
     return found;
 }
 

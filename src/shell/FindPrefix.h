@@ -10,9 +10,15 @@
 namespace torvex {
 
 struct FoundPrefix {
-    std::string line; // "using the Wine prefix ... (how); it holds the game"
+    // "using the Wine prefix ... (how); the game is in ..., found through ...", or "...; it
+    // does not hold the game" with why each place it looked at was passed over
+    std::string line;
     bool holdsGame = false;
 };
+
+// --prefix as typed (empty when not given), as the prefix to use: see gamedir::givenPrefix.
+// `note` says when Steam's compatdata folder was given for the pfx folder inside it.
+std::string prefixFromCommandLine(const QString& typed, std::string* note = nullptr);
 
 // `commandLinePrefix`: --prefix as given, empty when not.
 FoundPrefix findGamePrefix(const QString& commandLinePrefix);

@@ -14,7 +14,6 @@
 #include "platform/SystemError.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
@@ -84,9 +83,11 @@ int main(int argc, char** argv) {
     }
     torvex::TorvexApplication& app = *application;
     // Only once the windows can be shown: a start that cannot show one says only why.
-    const QString prefix =
-        commandLine.prefix.isEmpty() ? QString() : QFileInfo(commandLine.prefix).absoluteFilePath();
-    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.toStdString());
+    std::string prefixNote;
+    const std::string prefix = torvex::prefixFromCommandLine(commandLine.prefix, &prefixNote);
+    if (!prefixNote.empty())
+        std::fprintf(stderr, "torvex: %s\n", prefixNote.c_str());
+    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix);
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 

@@ -2,7 +2,7 @@
 # Builds the fuzz harnesses with clang (the fuzz preset: libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them: over their seeds only, which ctest does, or for a
 # number of seconds on a copy of the seeds. Fails when clang is missing.
-# Usage: tests/fuzz/run-fuzz.sh [seconds]
+# Usage: tests/fuzz/run-fuzz.sh [seconds]   (seconds for each harness)
 set -eu
 cd "$(dirname "$0")/../.."
 seconds=${1:-0}
@@ -12,11 +12,17 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-harness=build/fuzz/tests/fuzz/fuzz_registry
-if [ "$seconds" -eq 0 ]; then
-    exec "$harness" -runs=0 tests/fuzz/seeds/*
-fi
+# Each harness with its own seeds: the registry reader, then the launchers' files.
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/torvex-fuzz.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/seeds/* "$corpus"
-"$harness" "$corpus" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1
+for pair in fuzz_registry:seeds fuzz_launchers:seeds-launchers; do
+    harness=build/fuzz/tests/fuzz/${pair%%:*}
+    seeds=tests/fuzz/${pair#*:}
+    if [ "$seconds" -eq 0 ]; then
+        "$harness" -runs=0 "$seeds"/*
+        continue
+    fi
+    rm -rf "${corpus:?}"/*
+    cp "$seeds"/* "$corpus"
+    "$harness" "$corpus" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1
+done

@@ -1,13 +1,16 @@
 #pragma once
 // A Wine prefix in a temporary folder, made the process's WINEPREFIX while it lives: c: on
 // drive_c, the Windows directory, and whatever registry and files a test puts in. The user's
-// settings folder ($XDG_CONFIG_HOME) is its "config" folder meanwhile, so that nothing a test
-// keeps for the user reaches the real home.
+// settings folder ($XDG_CONFIG_HOME) is its "config" folder and $HOME its "home" folder
+// meanwhile, so that nothing a test keeps for the user reaches the real home, and no launcher
+// of the real home is found.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "TestFiles.h"
 
 #include <string>
 
@@ -18,13 +21,17 @@ public:
     GamePrefix()
         : m_oldPrefix(qgetenv("WINEPREFIX")), m_hadPrefix(qEnvironmentVariableIsSet("WINEPREFIX")),
           m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_home("HOME"),
+          m_dataHome("XDG_DATA_HOME") {
         QDir root(m_dir.path());
         root.mkpath("drive_c/windows");
         root.mkpath("dosdevices");
         QFile::link("../drive_c", m_dir.filePath("dosdevices/c:"));
         qputenv("WINEPREFIX", m_dir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toLocal8Bit());
+        root.mkpath("home");
+        qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
+        qunsetenv("XDG_DATA_HOME");
         setRegistry("");
     }
     ~GamePrefix() {
@@ -39,6 +46,13 @@ public:
     }
     GamePrefix(const GamePrefix&) = delete;
     GamePrefix& operator=(const GamePrefix&) = delete;
+
+    // A folder that holds the game (relative host path): avp_rifs and the program, which
+    // Steam's copy keeps in bin.
+    void game(const QString& relative, const QString& program = "AvP.exe") {
+        mkdir(relative + "/avp_rifs");
+        write(relative + "/" + program, "MZ");
+    }
 
     // system.reg of a win64 prefix; `body` follows the header as Wine writes it.
     void setRegistry(const QByteArray& body) {
@@ -78,6 +92,8 @@ private:
     bool m_hadPrefix;
     QByteArray m_oldConfig;
     bool m_hadConfig;
+    EnvironmentGuard m_home;
+    EnvironmentGuard m_dataHome;
 };
 
 } // namespace torvex::test

@@ -15,6 +15,7 @@
 #include "widgets/FileListBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +160,9 @@ private slots:
     void nextSearchFindsWhatOkWrote();
     void byKeyboardAlone_data();
     void byKeyboardAlone();
+    void acceptsTodaysCopies_data();
+    void acceptsTodaysCopies();
+    void withoutAPrefix();
 };
 
 void AvpDirDlgTest::looksAsDesigned() {
@@ -192,7 +196,7 @@ void AvpDirDlgTest::looksAsDesigned() {
     QCOMPARE(d.Button1->text(), QString("&OK"));
     QCOMPARE(d.Button2->text(), QString("&Cancel"));
     QVERIFY(!d.Button1->isEnabled());
-    QCOMPARE(d.FileListBox1->mask(), std::string("avp.exe"));
+    QCOMPARE(d.FileListBox1->mask(), std::string("avp.exe;avp_classic.exe"));
     // The lists start on the working directory, in program form.
     QCOMPARE(setup.directory(), QString("C:\\Games"));
     QCOMPARE(d.DriveComboBox1->drive(), 'c');
@@ -432,7 +436,8 @@ void AvpDirDlgTest::outcomes() {
     QCOMPARE(str(GameDir), gameDirAfter);
     QVERIFY(!GameDirFound);
     if (action == "ok") {
-        QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+        // Line 1 is replaced; the lines other programs keep there stay.
+        QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\nsecond line\r\n"));
         QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
         QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     } else {
@@ -540,12 +545,17 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         setup.dialog->show();
         // A box comes only when the step failed.
         AnyBoxes boxes;
+        const QByteArray after = "C:\\Games\\AvP\\\r\nsecond line\r\n";
         boxes.onShow = [&](const MessageBox& box) {
             QCOMPARE(box.kind, BoxKind::Plain);
-            QCOMPARE(box.text, std::string("The game's folder is kept for this user only"));
+            // Either file may be the one that failed; the other keeps the choice.
+            const bool sharedFailed = box.text == "The game's folder is kept for this user only";
+            QVERIFY2(sharedFailed ||
+                         box.text == "The game's folder is kept in the shared file only",
+                     box.text.c_str());
             // A failure after the rename (flushing the folder) leaves the new file.
             const QByteArray now = setup.prefix.read(ConfigFile);
-            QVERIFY2(now == before || now == "C:\\Games\\AvP\\\r\n", now.constData());
+            QVERIFY2(now == (sharedFailed ? before : after) || now == after, now.constData());
             QCOMPARE(QDir(setup.prefix.path("drive_c/windows")).entryList(QDir::Files),
                      QStringList{"Morvaneutil.cfg"});
         };
@@ -554,8 +564,9 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
             setup.dialog->Button1Click();
             if (!boxes.shown.empty()) {
                 QCOMPARE(boxes.shown.size(), std::size_t(1));
-                QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
-                         QByteArray("C:\\Games\\AvP\\\r\n/"));
+                if (boxes.shown[0].text == "The game's folder is kept for this user only")
+                    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg").left(16),
+                             QByteArray("C:\\Games\\AvP\\\r\n/"));
                 QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
                 QCOMPARE(setup.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
                 QVERIFY(!setup.dialog->isVisible());
@@ -566,7 +577,7 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         QVERIFY(step > 1);
         break;
     }
-    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
+    QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\nsecond line\r\n"));
     QVERIFY(!setup.dialog->isVisible());
 }
 
@@ -625,8 +636,8 @@ void AvpDirDlgTest::presetWithoutAnyFolder() {
     QCOMPARE(setup.directory(), QString("C:\\Games"));
 }
 
-// The first search ends in the dialog; OK there writes the file that the next search finds,
-// the shared one or, where that cannot be written, this user's own.
+// The first search ends in the dialog; OK there keeps the choice for this user, and the next
+// search takes it first, without a box, whether or not the shared file could be written.
 void AvpDirDlgTest::nextSearchFindsWhatOkWrote_data() {
     QTest::addColumn<bool>("sharedWritable");
     QTest::newRow("shared file") << true;
@@ -675,7 +686,6 @@ void AvpDirDlgTest::nextSearchFindsWhatOkWrote() {
     QVERIFY(!GameDirFound);
     QCOMPARE(str(LevelDir), QString("C:\\Games\\AvP\\avp_rifs"));
 
-    boxes.expect(BoxKind::Plain, "Avp Path Registry Entry Not Found!!!!!");
     gamedir::searchGameDir(view);
     QVERIFY(boxes.allAnswered());
     QVERIFY(GameDirFound);
@@ -728,6 +738,95 @@ void AvpDirDlgTest::byKeyboardAlone() {
     QCOMPARE(str(GameDir), QString("C:\\Games\\AvP\\"));
     QCOMPARE(setup.prefix.read(ConfigFile), QByteArray("C:\\Games\\AvP\\\r\n"));
     QTRY_VERIFY(!d.isVisible());
+}
+
+// Steam's and GOG's copies ship AvP_Classic.exe, Steam's in bin: the list shows it, OK takes
+// it, and the game's folder is the one that holds avp_rifs.
+void AvpDirDlgTest::acceptsTodaysCopies_data() {
+    QTest::addColumn<QStringList>("files"); // below C:\Steam\AvP
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("gameDir");
+    QTest::newRow("Steam: bin\\AvP_Classic.exe")
+        << QStringList{"avp_rifs/", "bin/AvP_Classic.exe", "bin/steam_api.dll"}
+        << "C:\\Steam\\AvP\\bin" << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
+    QTest::newRow("GOG: AvP_Classic.exe beside avp_rifs")
+        << QStringList{"avp_rifs/", "AvP_Classic.exe"} << "C:\\Steam\\AvP"
+        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\";
+    QTest::newRow("both programs, the second chosen")
+        << QStringList{"AVP_RIFS/", "AvP.exe", "avp_classic.EXE"} << "C:\\Steam\\AvP"
+        << QStringList{"AvP.exe", "avp_classic.EXE"} << 1 << "C:\\Steam\\AvP\\";
+    QTest::newRow("bin without the game above: its own folder")
+        << QStringList{"bin/AvP_Classic.exe"} << "C:\\Steam\\AvP\\bin"
+        << QStringList{"AvP_Classic.exe"} << 0 << "C:\\Steam\\AvP\\bin\\";
+}
+
+void AvpDirDlgTest::acceptsTodaysCopies() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, open);
+    QFETCH(QStringList, listed);
+    QFETCH(int, row);
+    QFETCH(QString, gameDir);
+    Setup setup;
+    for (const QString& file : files) {
+        if (file.endsWith('/'))
+            setup.prefix.mkdir("drive_c/Steam/AvP/" + file);
+        else
+            setup.prefix.write("drive_c/Steam/AvP/" + file, "MZ");
+    }
+    setup.dialog->DirectoryListBox1->setDirectory(open.toStdString());
+    QCOMPARE(setup.dialog->FileListBox1->names(), listed);
+    QVERIFY(!setup.okEnabled());
+    setup.dialog->FileListBox1->setCurrentRow(row);
+    QVERIFY(setup.okEnabled());
+    setup.dialog->Button1Click();
+    QCOMPARE(str(GameDir), gameDir);
+    QCOMPARE(str(LevelDir), gameDir + "avp_rifs");
+    QCOMPARE(setup.prefix.read(ConfigFile), gameDir.toUtf8() + "\r\n");
+    QCOMPARE(setup.prefix.read("config/torvex/gamedir.cfg"),
+             gameDir.toUtf8() + "\r\n" + setup.prefix.path("").toUtf8() + "\r\n");
+
+    // Opened again from the menu, the dialog stands where Steam's program is.
+    setup.dialog->DirectoryListBox1->setDirectory("C:\\");
+    setup.dialog->presetFromGameDir();
+    QCOMPARE(setup.directory(), open);
+    QVERIFY(setup.okEnabled());
+    // It shows which folder is in use and where the choice is kept.
+    setup.dialog->show();
+    const QString details = setup.dialog->olddir->toolTip();
+    QVERIFY2(
+        details.contains("Game folder: " + gameDir) &&
+            details.contains("kept for you in " + setup.prefix.path("config/torvex/gamedir.cfg")),
+        qPrintable(details));
+}
+
+// A copy on the Linux disk, no prefix at all: the dialog opens in the home folder, OK keeps
+// the choice for this user without a word of error, and writes nothing where no prefix is.
+void AvpDirDlgTest::withoutAPrefix() {
+    test::GamePrefix holder; // restores the environment afterwards
+    const QString game = holder.path("home/Steam/steamapps/common/AvP");
+    holder.game("home/Steam/steamapps/common/AvP", "bin/AvP_Classic.exe");
+    qputenv("WINEPREFIX", holder.path("home/.wine").toLocal8Bit()); // not there
+    resetGlobals();
+    ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
+    Tavpdirdlg dialog;
+    QCOMPARE(QString::fromStdString(dialog.DirectoryListBox1->directory()), holder.path("home"));
+    QCOMPARE(dialog.DirectoryListBox1->item(0)->text(), QString("/"));
+
+    dialog.DirectoryListBox1->setDirectory((game + "/bin").toStdString());
+    dialog.FileListBox1->setCurrentRow(0);
+    test::ScriptedMessages boxes; // none
+    dialog.Button1Click();
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(str(GameDir), game + "/");
+    QCOMPARE(str(LevelDir), game + "/avp_rifs");
+    QVERIFY(!QFileInfo::exists(holder.path("home/.wine")));
+    QCOMPARE(holder.read("config/torvex/gamedir.cfg"),
+             (game + "/\r\n" + holder.path("home/.wine") + "\r\n").toUtf8());
+    // The next start takes it first, whatever prefix is in use then.
+    qputenv("WINEPREFIX", holder.path("").toLocal8Bit());
+    QCOMPARE(gamedir::locateGame().gameDir, (game + "/").toStdString());
 }
 
 QTEST_MAIN(AvpDirDlgTest)

@@ -74,6 +74,10 @@ private slots:
     void hostileFilesAreRefusedByName_data();
     void hostileFilesAreRefusedByName();
     void demoPrefixHoldsTheGame();
+    void todaysCopiesFromTheMenu_data();
+    void todaysCopiesFromTheMenu();
+    void sharedFileKeepsItsOtherLines_data();
+    void sharedFileKeepsItsOtherLines();
 };
 
 void GameDirSearchTest::routes_data() {
@@ -88,32 +92,40 @@ void GameDirSearchTest::routes_data() {
     const QByteArray other = "D:\\Other\\\r\n";
     const QStringList both{NoRegistry, NoConfig};
 
+    // The game is in C:\Games\AvP in every row; a key must name it to count.
     QTest::newRow("registry wins over the file")
         << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n") << other << QStringList()
-        << "C:\\Games\\AvP\\AvP_Rifs" << true;
-    QTest::newRow("registry value ending in a separator")
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("registry value ending in a separator: one separator")
         << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\\\\\"\n") << noFile << QStringList()
-        << "C:\\Games\\AvP\\\\AvP_Rifs" << true;
+        << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("first enumerated value, whatever its name")
-        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n\"Language\"=\"English\"\n") << noFile
-        << QStringList() << "English\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=\"C:\\\\Other\"\n\"Install\"=\"C:\\\\Games\\\\AvP\"\n") << noFile
+        << QStringList() << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("default value enumerates first")
-        << QByteArray("\"Path\"=\"C:\\\\Games\\\\AvP\"\n@=\"C:\\\\Default\"\n") << noFile
-        << QStringList() << "C:\\Default\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=\"C:\\\\Other\"\n@=\"C:\\\\Games\\\\AvP\"\n") << noFile
+        << QStringList() << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("first value naming no game goes on to the file")
+        << QByteArray("\"Language\"=\"English\"\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n")
+        << QByteArray("C:\\Games\\AvP\\\r\n") << QStringList{NoRegistry}
+        << "C:\\Games\\AvP\\avp_rifs" << true;
+    QTest::newRow("stale key of a moved copy goes on to the file")
+        << QByteArray("\"Path\"=\"C:\\\\Moved\\\\AvP\"\n") << QByteArray("C:\\Games\\AvP\\\r\n")
+        << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("expandable string is not expanded")
-        << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << QStringList()
-        << "%ProgramFiles%\\AvP\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=str(2):\"%ProgramFiles%\\\\AvP\"\n") << noFile << both << ""
+        << false;
     QTest::newRow("string without data")
-        << QByteArray("\"Path\"=hex(1):\n") << noFile << QStringList() << "\\AvP_Rifs" << true;
+        << QByteArray("\"Path\"=hex(1):\n") << noFile << both << "" << false;
 
     QTest::newRow("no key, file") << noKey << QByteArray("C:\\Games\\AvP\\\r\n")
                                   << QStringList{NoRegistry} << "C:\\Games\\AvP\\avp_rifs" << true;
-    QTest::newRow("no key, file without separator")
+    QTest::newRow("no key, file without separator: one separator")
         << noKey << QByteArray("C:\\Games\\AvP\r\n") << QStringList{NoRegistry}
-        << "C:\\Games\\AvPavp_rifs" << true;
+        << "C:\\Games\\AvP\\avp_rifs" << true;
     QTest::newRow("no key, trailing blanks kept")
         << noKey << QByteArray("C:\\Games\\AvP\\  \r\n") << QStringList{NoRegistry}
-        << "C:\\Games\\AvP\\  avp_rifs" << true;
+        << "C:\\Games\\AvP\\  \\avp_rifs" << true;
     QTest::newRow("no key, LF lines, only line 1 counts")
         << noKey << QByteArray("C:\\Games\\AvP\\\nD:\\Other\\\n") << QStringList{NoRegistry}
         << "C:\\Games\\AvP\\avp_rifs" << true;
@@ -142,6 +154,7 @@ void GameDirSearchTest::routes() {
     QFETCH(bool, found);
 
     test::GamePrefix prefix;
+    prefix.game("drive_c/Games/AvP");
     if (!gameKey.isNull())
         prefix.setGameKey(gameKey);
     else // the 64-bit view is not the one the game's key is read from
@@ -208,14 +221,19 @@ void GameDirSearchTest::keptForThisUser_data() {
                                           << "C:\\Kept\\avp_rifs";
     QTest::newRow("kept, empty shared file") << QByteArray("") << "*"
                                              << "C:\\Kept\\avp_rifs";
-    QTest::newRow("the shared file comes first") << QByteArray("C:\\Shared\\\r\n") << "*"
-                                                 << "C:\\Shared\\avp_rifs";
+    QTest::newRow("the player's choice wins over the shared file and the key")
+        << QByteArray("C:\\Shared\\\r\n") << "key"
+        << "C:\\Kept\\avp_rifs";
     QTest::newRow("kept in another prefix") << QByteArray() << "/other/pfx"
                                             << "";
     QTest::newRow("kept folder gone") << QByteArray() << "gone"
                                       << "";
+    QTest::newRow("kept folder without the game") << QByteArray() << "no game"
+                                                  << "";
 }
 
+// The folder the player chose last in the dialog comes first, without a box, while it belongs
+// to this prefix and holds the game.
 void GameDirSearchTest::keptForThisUser() {
     QFETCH(QByteArray, config);
     QFETCH(QString, keptPrefix);
@@ -223,15 +241,22 @@ void GameDirSearchTest::keptForThisUser() {
     test::GamePrefix prefix;
     if (!config.isNull())
         prefix.write(ConfigFile, config);
-    if (keptPrefix != "gone")
+    if (keptPrefix == "no game")
         prefix.mkdir("drive_c/Kept");
+    else if (keptPrefix != "gone")
+        prefix.game("drive_c/Kept", "bin/AvP_Classic.exe");
+    if (keptPrefix == "key") {
+        prefix.game("drive_c/Registered");
+        prefix.setGameKey("\"Path\"=\"C:\\\\Registered\"\n");
+    }
     const QString owner = keptPrefix == "/other/pfx" ? keptPrefix : prefix.path("");
     prefix.write("config/torvex/gamedir.cfg", "C:\\Kept\\\r\n" + owner.toUtf8() + "\r\n");
 
     test::ScriptedMessages boxes;
-    boxes.expect(BoxKind::Plain, NoRegistry);
-    if (levelDir.isEmpty())
+    if (levelDir.isEmpty()) {
+        boxes.expect(BoxKind::Plain, NoRegistry);
         boxes.expect(BoxKind::Plain, NoConfig);
+    }
     RecordingView view;
     gamedir::searchGameDir(view);
     QVERIFY(boxes.allAnswered());
@@ -370,6 +395,7 @@ void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
     qputenv("HOME", home.path().toLocal8Bit());
     const QString pfx = home.filePath(".local/share/Steam/steamapps/compatdata/3730/pfx");
     QVERIFY(QDir().mkpath(pfx + "/drive_c/Games/AvP/AvP_Rifs"));
+    test::put(pfx + "/drive_c/Games/AvP/AvP.exe", "MZ");
     QVERIFY(QDir().mkpath(pfx + "/dosdevices"));
     QVERIFY(QFile::link("../drive_c", pfx + "/dosdevices/c:"));
     test::put(pfx + "/system.reg",
@@ -386,7 +412,7 @@ void GameDirSearchTest::gamePrefixFoundWithoutWineprefix() {
     RecordingView view;
     gamedir::searchGameDir(view);
     QVERIFY(GameDirFound);
-    QCOMPARE(view.refreshed, QStringList{"C:\\Games\\AvP\\AvP_Rifs"});
+    QCOMPARE(view.refreshed, QStringList{"C:\\Games\\AvP\\avp_rifs"});
     QCOMPARE(QFileInfo(str(platform::hostPath(LevelDir))).canonicalFilePath(),
              QFileInfo(pfx + "/drive_c/Games/AvP/AvP_Rifs").canonicalFilePath());
 
@@ -515,7 +541,7 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     gamedir::searchGameDir(view);
     QVERIFY(GameDirFound);
     const std::string levelDir =
-        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\AvP_Rifs";
+        "C:\\Program Files (x86)\\Fox Interactive\\Aliens versus Predator\\avp_rifs";
     QCOMPARE(LevelDir, levelDir);
     QVERIFY(QFileInfo(QString::fromStdString(platform::hostPath(GameDir + "\\avp.exe"))).isFile());
 
@@ -538,6 +564,118 @@ void GameDirSearchTest::demoPrefixHoldsTheGame() {
     QCOMPARE(QProcess::execute("sh", {script, prefix, TORVEX_LEVEL_FILES}), 0);
     QVERIFY(rif.open(QIODevice::ReadOnly));
     QCOMPARE(rif.readAll(), QByteArray("changed"));
+}
+
+// Started from the desktop menu (no WINEPREFIX) in a home laid out as each launcher leaves it:
+// the prefix and the game are found through the real search, with no box, where a launcher's
+// record names a folder that holds the game; a record left behind leads to the old boxes.
+void GameDirSearchTest::todaysCopiesFromTheMenu_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("game");   // below the home; empty: not found
+    QTest::addColumn<QString>("prefix"); // below the home
+    QTest::addColumn<QString>("how");
+    const QString steam = ".local/share/Steam/steamapps/";
+    QTest::newRow("Steam, Proton prefix without the key")
+        << "steam" << steam + "common/Aliens versus Predator Classic"
+        << steam + "compatdata/3730/pfx"
+        << "Steam library ~/.local/share/Steam, app 3730";
+    QTest::newRow("Heroic Flatpak, no prefix yet") << "heroic"
+                                                   << "Games/Heroic/AvP"
+                                                   << ".wine"
+                                                   << "Heroic (Flatpak) game 1207658951";
+    QTest::newRow("Steam copy moved away") << "moved"
+                                           << ""
+                                           << ".wine"
+                                           << "";
+    QTest::newRow("two copies: the player's choice wins over the key")
+        << "two" << steam + "common/Aliens versus Predator Classic"
+        << ".wine"
+        << "the folder chosen in the dialog";
+}
+
+void GameDirSearchTest::todaysCopiesFromTheMenu() {
+    QFETCH(QString, layout);
+    QFETCH(QString, game);
+    QFETCH(QString, prefix);
+    QFETCH(QString, how);
+    test::GamePrefix holder;
+    qunsetenv("WINEPREFIX");
+    const auto home = [&](const QString& relative) { return "home/" + relative; };
+    const QString steam = ".local/share/Steam/steamapps/";
+    const QString steamGame = steam + "common/Aliens versus Predator Classic";
+    if (layout == "steam" || layout == "moved" || layout == "two") {
+        holder.write(home(steam + "appmanifest_3730.acf"),
+                     "\"AppState\"\n{\n\t\"appid\"\t\"3730\"\n\t\"installdir\"\t"
+                     "\"Aliens versus Predator Classic\"\n}\n");
+        if (layout != "moved")
+            holder.game(home(steamGame), "bin/AvP_Classic.exe");
+        holder.mkdir(home(steam + "compatdata/3730/pfx/drive_c/windows"));
+        holder.mkdir(home(steam + "compatdata/3730/pfx/dosdevices"));
+        QVERIFY(QFile::link("/", holder.path(home(steam + "compatdata/3730/pfx/dosdevices/z:"))));
+    }
+    if (layout == "heroic") {
+        holder.write(home(".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/"
+                          "installed.json"),
+                     "{\"installed\":[{\"appName\":\"1207658951\",\"install_path\":\"" +
+                         holder.path(home("Games/Heroic/AvP")).toUtf8() + "\"}]}");
+        holder.game(home("Games/Heroic/AvP"), "AvP_Classic.exe");
+    }
+    if (layout == "two") {
+        holder.mkdir(home(".wine/drive_c/windows"));
+        holder.mkdir(home(".wine/dosdevices"));
+        QVERIFY(QFile::link("../drive_c", holder.path(home(".wine/dosdevices/c:"))));
+        holder.game(home(".wine/drive_c/Games/AvP"));
+        holder.write(home(".wine/system.reg"),
+                     "WINE REGISTRY Version 2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Fox "
+                     "Interactive\\\\Aliens versus Predator] 1\n\"Path\"=\"C:\\\\Games\\\\AvP\"\n");
+        holder.write("config/torvex/gamedir.cfg", holder.path(home(steamGame)).toUtf8() + "/\r\n" +
+                                                      holder.path(home(".wine")).toUtf8() + "\r\n");
+    }
+
+    const std::string line = gamedir::chooseGamePrefix({});
+    QCOMPARE(str(platform::winePrefix()), holder.path(home(prefix)));
+    test::ScriptedMessages boxes;
+    if (game.isEmpty()) {
+        boxes.expect(BoxKind::Plain, NoRegistry);
+        boxes.expect(BoxKind::Plain, NoConfig);
+    }
+    RecordingView view;
+    gamedir::searchGameDir(view);
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(GameDirFound, !game.isEmpty());
+    if (game.isEmpty())
+        return;
+    QCOMPARE(QFileInfo(str(platform::hostPath(LevelDir))).canonicalFilePath(),
+             QFileInfo(holder.path(home(game + "/avp_rifs"))).canonicalFilePath());
+    QCOMPARE(view.refreshed, QStringList{str(LevelDir)});
+    QVERIFY2(str(gamedir::gameLocationDetails()).contains(how),
+             gamedir::gameLocationDetails().c_str());
+}
+
+// OK in the dialog replaces line 1 of the shared file and keeps every other byte.
+void GameDirSearchTest::sharedFileKeepsItsOtherLines_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no file") << QByteArray() << QByteArray("C:\\New\\\r\n");
+    QTest::newRow("one line") << QByteArray("C:\\Old\\\r\n") << QByteArray("C:\\New\\\r\n");
+    QTest::newRow("other programs' lines, CR LF")
+        << QByteArray("C:\\Old\\\r\nlang=en\r\n\r\nx\ty \r\n")
+        << QByteArray("C:\\New\\\r\nlang=en\r\n\r\nx\ty \r\n");
+    QTest::newRow("LF lines, no end")
+        << QByteArray("C:\\Old\\\nmore\nlast") << QByteArray("C:\\New\\\r\nmore\nlast");
+    QTest::newRow("CR lines") << QByteArray("C:\\Old\\\rmore\r")
+                              << QByteArray("C:\\New\\\r\nmore\r");
+}
+
+void GameDirSearchTest::sharedFileKeepsItsOtherLines() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    test::GamePrefix prefix;
+    ConfigFileName = "C:\\windows\\Morvaneutil.cfg";
+    if (!before.isNull())
+        prefix.write(ConfigFile, before);
+    gamedir::writeSharedConfigFile("C:\\New\\");
+    QCOMPARE(prefix.read(ConfigFile), after);
 }
 
 QTEST_APPLESS_MAIN(GameDirSearchTest)

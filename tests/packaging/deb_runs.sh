@@ -120,8 +120,10 @@ chmod +x "$work/bin/xdg-open"
 # --find-prefix finds that prefix, and only looks: it remembers nothing.
 found=$(env -u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DISPLAY HOME="$home" \
   "$exe" --find-prefix) || fail "--find-prefix: the prefix does not hold the game: $found"
-[ "$found" = "using the Wine prefix $pfx (Steam library ~/.local/share/Steam, app 3730); it holds the game" ] ||
-  fail "--find-prefix printed: $found"
+case "$found" in
+  "using the Wine prefix $pfx (Steam library ~/.local/share/Steam, app 3730); the game is in C:\\"*", found through the game's registry key") ;;
+  *) fail "--find-prefix printed: $found" ;;
+esac
 [ ! -e "$home/.config/torvex" ] || fail "--find-prefix wrote $(ls -R "$home/.config/torvex")"
 
 # A Wayland desktop's session asks Qt for Wayland; Torvex comes up through XWayland's X.

@@ -169,6 +169,8 @@ void FilesTest::listFilesMatchesMaskAndSkipsHidden_data() {
         << "*.*" << Names{"a.bak", "a.bakup", "b.BAK", "bak", "C.bak", "temple.bak.bak"};
     QTest::newRow("exact name") << "BAK" << Names{"bak"};
     QTest::newRow("nothing") << "*.rif" << Names{};
+    QTest::newRow("several masks") << "bak;?.BAK;c.bak" << Names{"a.bak", "b.BAK", "bak", "C.bak"};
+    QTest::newRow("an empty mask among them") << ";*.bakup" << Names{"a.bakup"};
 }
 
 void FilesTest::listFilesMatchesMaskAndSkipsHidden() {

@@ -2,10 +2,13 @@
 // Flatpak, a second library), Lutris and Bottles leave it, and the order the places are tried.
 
 #include "TestFiles.h"
+#include "platform/GameCopies.h"
+#include "platform/LauncherFiles.h"
 #include "platform/PrefixSearch.h"
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,13 +35,16 @@ public:
     Home() { QVERIFY(m_dir.isValid()); }
 
     QString path(const QString& relative = {}) const {
+        if (QDir::isAbsolutePath(relative)) // a library outside the home folder
+            return relative;
         return relative.isEmpty() ? m_dir.path() : m_dir.filePath(relative);
     }
     std::string home() const { return m_dir.path().toStdString(); }
 
     // What a prefix holds: nothing but drive_c, a registry without the game, the game's key,
     // or a shared configuration file naming a folder (which exists when `folderExists`).
-    enum class Game { None, Key, ConfigFile, ConfigFileToNowhere };
+    // A key whose folder holds no game is one left behind by a moved copy.
+    enum class Game { None, Key, StaleKey, ConfigFile, ConfigFileToNowhere };
 
     void prefix(const QString& relative, Game game = Game::None, bool registry = true) {
         QDir root(path());
@@ -47,9 +53,11 @@ public:
         QFile::link("../drive_c", path(relative + "/dosdevices/c:"));
         QByteArray reg = Header;
         reg += "[Software\\\\Wine] 1\n\"Version\"=\"wine-8\"\n\n";
-        if (game == Game::Key)
+        if (game == Game::Key || game == Game::StaleKey)
             reg += "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus Predator] 1\n"
                    "\"Path\"=\"C:\\\\Games\\\\AvP\"\n";
+        if (game == Game::Key)
+            gameFolder(relative + "/drive_c/Games/AvP");
         if (registry)
             put(path(relative + "/system.reg"), reg);
         if (game == Game::ConfigFile || game == Game::ConfigFileToNowhere) {
@@ -57,6 +65,12 @@ public:
             if (game == Game::ConfigFile)
                 QVERIFY(root.mkpath(relative + "/drive_c/Games/AvP"));
         }
+    }
+
+    // avp_rifs and the game's program (Steam's copy keeps it in bin).
+    void gameFolder(const QString& relative, const QString& program = "AvP.exe") {
+        QVERIFY(QDir(path()).mkpath(relative + "/avp_rifs"));
+        file(relative + "/" + program, "MZ");
     }
 
     void file(const QString& relative, const QByteArray& content) {
@@ -103,6 +117,29 @@ QByteArray libraryFolders(const QStringList& libraries) {
 
 using Names = std::vector<std::string>;
 
+QByteArray appManifest(const QByteArray& installDir) {
+    return "\"AppState\"\n{\n\t\"appid\"\t\t\"3730\"\n\t\"name\"\t\t\"Aliens versus Predator "
+           "Classic 2000\"\n\t\"installdir\"\t\t\"" +
+           installDir + "\"\n\t\"UserConfig\"\n\t{\n\t\t\"installdir\"\t\"elsewhere\"\n\t}\n}\n";
+}
+
+QByteArray heroicInstalled(const QString& appName, const QString& installPath) {
+    return "{\n  \"installed\": [\n    {\n      \"platform\": \"windows\",\n      \"executable\": "
+           "\"bin/AvP_Classic.exe\",\n      \"install_path\": \"" +
+           installPath.toUtf8() +
+           "\",\n      \"install_size\": \"500 MiB\",\n      \"is_dlc\": false,\n      "
+           "\"version\": \"2.0\",\n      \"appName\": \"" +
+           appName.toUtf8() + "\",\n      \"installedWithDLCs\": false\n    }\n  ]\n}\n";
+}
+
+QByteArray heroicGameConfig(const QString& appName, const QString& prefix) {
+    return "{\n  \"" + appName.toUtf8() +
+           "\": {\n    \"autoInstallDxvk\": true,\n    \"wineVersion\": {\"bin\": "
+           "\"/usr/bin/wine\", "
+           "\"name\": \"Wine Default\"},\n    \"winePrefix\": \"" +
+           prefix.toUtf8() + "\"\n  }\n}\n";
+}
+
 } // namespace
 
 class PrefixSearchTest : public QObject {
@@ -120,6 +157,14 @@ private slots:
     void choiceOrder();
     void rememberedPrefixRoundTrip();
     void nothingFoundFallsBackToHomeWine();
+    void launcherRecords_data();
+    void launcherRecords();
+    void hostileLauncherFilesAreBounded_data();
+    void hostileLauncherFilesAreBounded();
+    void launcherCopies_data();
+    void launcherCopies();
+    void keylessSteamCopyChoosesItsPrefix();
+    void longListsAreBounded();
 };
 
 void PrefixSearchTest::libraryFoldersOfBothLayouts_data() {
@@ -286,27 +331,35 @@ void PrefixSearchTest::whatQualifies_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<bool>("registry");
     QTest::addColumn<bool>("qualifies");
-    QTest::newRow("the game's key") << int(Home::Game::Key) << true << true;
-    QTest::newRow("a registry without it") << int(Home::Game::None) << true << false;
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("the game's key") << int(Home::Game::Key) << true << true << "";
+    QTest::newRow("the game's key naming a folder without the game")
+        << int(Home::Game::StaleKey) << true << false
+        << "names \"C:\\Games\\AvP\", which does not hold the game";
+    QTest::newRow("a registry without it") << int(Home::Game::None) << true << false << "";
     QTest::newRow("configuration file naming a folder that exists")
-        << int(Home::Game::ConfigFile) << true << true;
+        << int(Home::Game::ConfigFile) << true << true << "";
     QTest::newRow("configuration file naming a folder that does not")
-        << int(Home::Game::ConfigFileToNowhere) << true << false;
+        << int(Home::Game::ConfigFileToNowhere) << true << false << "";
     QTest::newRow("no system.reg, configuration file")
-        << int(Home::Game::ConfigFile) << false << true;
-    QTest::newRow("no system.reg, nothing else") << int(Home::Game::None) << false << false;
+        << int(Home::Game::ConfigFile) << false << true << "";
+    QTest::newRow("no system.reg, nothing else") << int(Home::Game::None) << false << false << "";
 }
 
 void PrefixSearchTest::whatQualifies() {
     QFETCH(int, game);
     QFETCH(bool, registry);
     QFETCH(bool, qualifies);
+    QFETCH(QString, problem);
     Home home;
     home.prefix("pfx", Home::Game(game), registry);
-    std::string problem;
-    QCOMPARE(prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile, &problem),
+    std::string said;
+    QCOMPARE(prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile, &said),
              qualifies);
-    QCOMPARE(problem, std::string());
+    if (problem.isEmpty())
+        QCOMPARE(said, std::string());
+    else
+        QVERIFY2(QString::fromStdString(said).contains(problem), said.c_str());
 }
 
 void PrefixSearchTest::registryThatIsNotAFileDoesNotBlock() {
@@ -328,9 +381,12 @@ void PrefixSearchTest::choiceOrder() {
     home.file(".local/share/Steam/steamapps/libraryfolders.vdf",
               libraryFolders({home.path(".local/share/Steam"), second}));
     QVERIFY(QDir().mkpath(second + "/steamapps/compatdata/3730/pfx/drive_c/windows"));
+    QVERIFY(QDir().mkpath(second + "/steamapps/compatdata/3730/pfx/dosdevices"));
+    QVERIFY(QFile::link("../drive_c", second + "/steamapps/compatdata/3730/pfx/dosdevices/c:"));
     put(second + "/steamapps/compatdata/3730/pfx/system.reg",
         QByteArray(Header) + "[Software\\\\Wow6432Node\\\\Fox Interactive\\\\Aliens versus "
                              "Predator] 1\n\"Path\"=\"C:\\\\AvP\"\n");
+    home.gameFolder(second + "/steamapps/compatdata/3730/pfx/drive_c/AvP", "AvP_Classic.exe");
     const std::string inSecond = (second + "/steamapps/compatdata/3730/pfx").toStdString();
 
     // The second library holds it: found there, to be remembered.
@@ -420,6 +476,224 @@ void PrefixSearchTest::nothingFoundFallsBackToHomeWine() {
          {home.path(".wine") + " (the default", QString("does not exist"),
           QString("~/Games/other-game"), QString("--prefix PATH"), QString("WINEPREFIX")})
         QVERIFY2(report.contains(part), qPrintable(report));
+}
+
+// What the readers take from Steam's and Heroic's files, and what they pass over.
+void PrefixSearchTest::launcherRecords_data() {
+    QTest::addColumn<QString>("kind"); // "acf", "installed", "config"
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("app manifest") << "acf" << appManifest("Aliens versus Predator Classic")
+                                  << QStringList{"Aliens versus Predator Classic"};
+    QTest::newRow("app manifest leading out of common")
+        << "acf" << appManifest("..\\\\..\\\\etc") << QStringList{};
+    QTest::newRow("app manifest without installdir")
+        << "acf" << QByteArray("\"AppState\" { \"appid\" \"3730\" }") << QStringList{};
+    QTest::newRow("Heroic's installed games")
+        << "installed" << heroicInstalled("1207658951", "/home/ann/Games/Heroic/AvP Classic")
+        << QStringList{"1207658951", "/home/ann/Games/Heroic/AvP Classic"};
+    QTest::newRow("Heroic's escapes")
+        << "installed"
+        << QByteArray("{\"installed\":[{\"appName\":\"a\\u0062\",\"install_path\":"
+                      "\"\\/games\\/\\u00e9t\\u00e9\"},{\"appName\":\"no path\"}]}")
+        << QStringList{"ab", "/games/\u00e9t\u00e9"};
+    QTest::newRow("Heroic's game configuration")
+        << "config" << heroicGameConfig("1207658951", "/home/ann/Games/Heroic/Prefixes/default/AvP")
+        << QStringList{"/home/ann/Games/Heroic/Prefixes/default/AvP"};
+    QTest::newRow("cut off JSON") << "installed"
+                                  << QByteArray("{\"installed\":[{\"appName\":\"x\",\"install_")
+                                  << QStringList{};
+}
+
+void PrefixSearchTest::launcherRecords() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, found);
+    const std::string_view view(text.constData(), std::size_t(text.size()));
+    QStringList got;
+    if (kind == "acf") {
+        if (const auto folder = steamInstallDir(view))
+            got << QString::fromStdString(*folder);
+    } else if (kind == "installed") {
+        for (const HeroicGame& game : heroicInstalledGames(view))
+            got << QString::fromStdString(game.appName) << QString::fromStdString(game.installPath);
+    } else if (const auto prefix = heroicWinePrefix(view)) {
+        got << QString::fromStdString(*prefix);
+    }
+    QCOMPARE(got, found);
+}
+
+// Nesting and token counts past any real file end the reading at once: a megabyte of braces
+// costs one pass, and what lies behind them is not read.
+void PrefixSearchTest::hostileLauncherFilesAreBounded_data() {
+    QTest::addColumn<QByteArray>("vdf");
+    QTest::addColumn<QByteArray>("json");
+    const QByteArray path = "\"path\" \"/deep\"";
+    const QByteArray member = "\"winePrefix\": \"/deep\"";
+    QTest::newRow("a megabyte of open braces")
+        << QByteArray(1 << 20, '{') + path << QByteArray(1 << 20, '{') + member;
+    QTest::newRow("nested past the depth bound")
+        << QByteArray(MaxLauncherDepth + 1, '{') + path
+        << "{" + QByteArray(MaxLauncherDepth, '[') + "{" + member;
+    QTest::newRow("more tokens than the bound")
+        << "\"libraryfolders\" {\"0\" {" + QByteArray("\"k\" \"v\" ").repeated(MaxLauncherTokens) +
+               path + "}}"
+        << "{" + QByteArray("\"k\": 1, ").repeated(MaxLauncherTokens) + member + "}";
+}
+
+void PrefixSearchTest::hostileLauncherFilesAreBounded() {
+    QFETCH(QByteArray, vdf);
+    QFETCH(QByteArray, json);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(steamLibraryFolders(std::string_view(vdf.constData(), std::size_t(vdf.size()))),
+             Names{});
+    QCOMPARE(heroicWinePrefix(std::string_view(json.constData(), std::size_t(json.size()))),
+             std::optional<std::string>());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+}
+
+// Copies of the game as each launcher leaves them in a home folder: each found where its
+// record says it is, with the prefix the launcher runs it in; a record left behind names none.
+void PrefixSearchTest::launcherCopies_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("folder"); // relative to the home; empty: none found
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("where");
+    const QString steam = ".local/share/Steam/steamapps/";
+    QTest::newRow("Steam, program in bin, keyless Proton prefix")
+        << "steam" << steam + "common/Aliens versus Predator Classic"
+        << steam + "compatdata/3730/pfx"
+        << "Steam library ~/.local/share/Steam, app 3730";
+    QTest::newRow("Steam, never run under Proton")
+        << "steam-no-pfx" << steam + "common/Aliens versus Predator Classic"
+        << ""
+        << "Steam library ~/.local/share/Steam, app 3730";
+    QTest::newRow("Steam in a second library") << "steam-second"
+                                               << "second/steamapps/common/AvP"
+                                               << ""
+                                               << "Steam library ~/second, app 3730";
+    QTest::newRow("Steam, copy moved away") << "steam-moved"
+                                            << ""
+                                            << ""
+                                            << "";
+    QTest::newRow("Steam manifest that is a FIFO") << "steam-fifo"
+                                                   << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("Heroic") << "heroic"
+                            << "Games/Heroic/AvP Classic"
+                            << "Games/Heroic/Prefixes/default/AvP"
+                            << "Heroic game 1207658951";
+    QTest::newRow("Heroic Flatpak") << "heroic-flatpak"
+                                    << "Games/Heroic/AvP Classic"
+                                    << ""
+                                    << "Heroic (Flatpak) game 1207658951";
+    QTest::newRow("GOG installer in a PlayOnLinux prefix")
+        << "playonlinux"
+        << ".PlayOnLinux/wineprefix/AvP/drive_c/GOG Games/AvP Classic"
+        << ".PlayOnLinux/wineprefix/AvP"
+        << "C:\\GOG Games\\AvP Classic in PlayOnLinux prefix AvP (~/.PlayOnLinux/wineprefix/AvP)";
+    QTest::newRow("a folder named like a game without the program") << "no-program"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "";
+}
+
+void PrefixSearchTest::launcherCopies() {
+    QFETCH(QString, layout);
+    QFETCH(QString, folder);
+    QFETCH(QString, prefix);
+    QFETCH(QString, where);
+    Home home;
+    const QString steam = ".local/share/Steam/steamapps/";
+    if (layout.startsWith("steam")) {
+        const QString library =
+            layout == "steam-second" ? home.path("second") + "/steamapps/" : home.path(steam);
+        if (layout == "steam-second")
+            home.file(steam + "libraryfolders.vdf", libraryFolders({home.path("second")}));
+        const QByteArray installDir =
+            layout == "steam-second" ? "AvP" : "Aliens versus Predator Classic";
+        if (layout == "steam-fifo") {
+            QVERIFY(QDir().mkpath(library));
+            QCOMPARE(
+                ::mkfifo(QFile::encodeName(library + "appmanifest_3730.acf").constData(), 0600), 0);
+        } else {
+            home.file(library + "appmanifest_3730.acf", appManifest(installDir));
+        }
+        if (layout != "steam-moved")
+            home.gameFolder(library + "common/" + installDir, "bin/AvP_Classic.exe");
+        if (layout == "steam")
+            home.prefix(steam + "compatdata/3730/pfx");
+    } else if (layout.startsWith("heroic")) {
+        const QString config = layout == "heroic"
+                                   ? ".config/heroic"
+                                   : ".var/app/com.heroicgameslauncher.hgl/config/heroic";
+        home.file(config + "/gog_store/installed.json",
+                  heroicInstalled("1207658951", home.path("Games/Heroic/AvP Classic")));
+        home.gameFolder("Games/Heroic/AvP Classic", "AvP_Classic.exe");
+        if (layout == "heroic") {
+            home.file(
+                config + "/GamesConfig/1207658951.json",
+                heroicGameConfig("1207658951", home.path("Games/Heroic/Prefixes/default/AvP")));
+            home.prefix("Games/Heroic/Prefixes/default/AvP");
+        }
+    } else if (layout == "playonlinux") {
+        home.prefix(".PlayOnLinux/wineprefix/AvP");
+        home.gameFolder(".PlayOnLinux/wineprefix/AvP/drive_c/GOG Games/AvP Classic",
+                        "AvP_Classic.exe");
+    } else if (layout == "no-program") {
+        home.prefix(".wine");
+        QVERIFY(QDir(home.path()).mkpath(".wine/drive_c/GOG Games/AvP/avp_rifs"));
+    }
+
+    const std::vector<GameCopy> copies =
+        launcherGameCopies(home.home(), {}, {}, prefixCandidates(home.home(), {}, {}));
+    if (folder.isEmpty()) {
+        QCOMPARE(copies.size(), std::size_t(0));
+        return;
+    }
+    QCOMPARE(copies.size(), std::size_t(1));
+    QCOMPARE(home.relative(copies[0].folder), folder.toStdString());
+    QCOMPARE(home.relative(copies[0].prefix), prefix.toStdString());
+    QCOMPARE(copies[0].where, where.toStdString());
+}
+
+// Steam's copy whose Proton prefix holds no key: no prefix holds the game, so the prefix is the
+// one Steam runs the copy in, and the copy is named; nothing is remembered, as it is found
+// again at every start. Two copies: a key that names the game wins over a launcher's record.
+void PrefixSearchTest::keylessSteamCopyChoosesItsPrefix() {
+    Home home;
+    const QString steam = ".local/share/Steam/steamapps/";
+    home.prefix(".wine");
+    home.prefix(steam + "compatdata/3730/pfx");
+    home.file(steam + "appmanifest_3730.acf", appManifest("AvP"));
+    home.gameFolder(steam + "common/AvP", "bin/AvP_Classic.exe");
+    PrefixChoice choice = home.choose();
+    QCOMPARE(choice.from, PrefixChoice::From::Found);
+    QCOMPARE(home.relative(choice.path), (steam + "compatdata/3730/pfx").toStdString());
+    QCOMPARE(home.relative(choice.gameDir), (steam + "common/AvP").toStdString());
+    QVERIFY(!choice.shouldRemember);
+
+    home.prefix(".wine", Home::Game::Key);
+    choice = home.choose();
+    QCOMPARE(home.relative(choice.path), std::string(".wine"));
+    QCOMPARE(choice.gameDir, std::string());
+}
+
+// A home with a hundred prefixes: the box lists three and says how many more.
+void PrefixSearchTest::longListsAreBounded() {
+    Home home;
+    for (int i = 0; i < 100; ++i)
+        home.prefix(QString("Games/game%1").arg(i, 3, 10, QChar('0')));
+    const PrefixChoice choice = home.choose();
+    QCOMPARE(choice.looked.size(), std::size_t(100));
+    useWinePrefix(choice);
+    const QString report = QString::fromStdString(winePrefixReport());
+    setWinePrefix({});
+    QVERIFY2(report.contains("~/Games/game002\n  and 97 more\n"), qPrintable(report));
+    QVERIFY2(!report.contains("game003"), qPrintable(report));
+    QVERIFY(report.count('\n') < 10);
 }
 
 QTEST_APPLESS_MAIN(PrefixSearchTest)

@@ -65,6 +65,7 @@ private slots:
     void displayPlan_data();
     void displayPlan();
     void findPrefixOnlyLooks();
+    void findPrefixAnswersAsAStartWould();
 
 private:
     std::string m_startDirectory;
@@ -506,6 +507,61 @@ void TestStartup::findPrefixOnlyLooks() {
     found = findGamePrefix("other");
     QVERIFY2(QString::fromStdString(found.line)
                  .startsWith("using the Wine prefix " + other + " (--prefix)"),
+             found.line.c_str());
+}
+
+// --find-prefix finds the game where a start would: the folder the player chose in the dialog,
+// a launcher's copy; it takes "~/" and Steam's compatdata folder as a player types them, and
+// says why each prefix it passed over was passed over.
+void TestStartup::findPrefixAnswersAsAStartWould() {
+    QTemporaryDir home;
+    test::EnvironmentGuard homeGuard("HOME");
+    test::EnvironmentGuard prefixGuard("WINEPREFIX");
+    test::EnvironmentGuard configGuard("XDG_CONFIG_HOME");
+    test::EnvironmentGuard dataGuard("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("WINEPREFIX");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const auto put = [&](const QString& relative, const QByteArray& content) {
+        QVERIFY(QDir().mkpath(QFileInfo(home.filePath(relative)).path()));
+        QFile file(home.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    // A prefix whose registry is damaged, and nothing else.
+    QVERIFY(QDir().mkpath(home.filePath(".wine/drive_c/windows")));
+    put(".wine/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wow");
+    FoundPrefix found = findGamePrefix({});
+    QVERIFY(!found.holdsGame);
+    QVERIFY2(QString::fromStdString(found.line).contains("does not hold the game\n  ") &&
+                 QString::fromStdString(found.line).contains(home.filePath(".wine/system.reg")),
+             found.line.c_str());
+
+    // The folder the player chose in the dialog, kept in gamedir.cfg: the game is there.
+    const QString game = home.filePath("Games/AvP Classic");
+    put("Games/AvP Classic/AvP_Classic.exe", "MZ");
+    QVERIFY(QDir().mkpath(game + "/avp_rifs"));
+    put(".config/torvex/gamedir.cfg",
+        game.toUtf8() + "/\r\n" + home.filePath(".wine").toUtf8() + "\r\n");
+    found = findGamePrefix({});
+    QVERIFY(found.holdsGame);
+    QVERIFY2(QString::fromStdString(found.line)
+                 .contains("the game is in " + game +
+                           "/, found through the folder chosen in "
+                           "the dialog"),
+             found.line.c_str());
+
+    // "~/" typed inside quotes, and Steam's compatdata folder for the pfx inside it.
+    const QString compat = home.filePath("steamapps/compatdata/3730");
+    QVERIFY(QDir().mkpath(compat + "/pfx/drive_c/windows"));
+    QDir::setCurrent(QDir::tempPath());
+    found = findGamePrefix("~/steamapps/compatdata/3730");
+    QVERIFY2(QString::fromStdString(found.line)
+                 .startsWith(compat +
+                             " is a Steam compatdata folder: using the prefix inside "
+                             "it, " +
+                             compat + "/pfx\nusing the Wine prefix " + compat + "/pfx (--prefix)"),
              found.line.c_str());
 }
 

@@ -4,7 +4,8 @@
 # are on Windows. With the game in the registry it starts with no message, keeps its skins in
 # the user's data folder and makes a skin current there. Without it, the folder the player
 # chooses in the game directory dialog, which cannot go into the shared configuration file, is
-# kept for this user: the next start finds it, and a copy and a restore work in it.
+# kept for this user: the next start finds it first, with no message, and a copy and a restore
+# work in it.
 #
 #   tests/wine/standard-user.sh PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
@@ -81,10 +82,9 @@ first_line_is "$data/gamedir.cfg" 'C:\Games\AvP\' || fail "the choice was not ke
 [ ! -e "$drive_c/windows/Morvaneutil.cfg" ] || fail "a shared configuration file appeared"
 quit_program
 
-step "the next start finds the folder kept for this user"
+step "the next start finds the folder kept for this user first, without a box"
 start_program "$program"
 main=""
-answer_box 15-no-registry-again TORVEX
 wait_for_main
 no_box_with_main 2
 copy_and_restore

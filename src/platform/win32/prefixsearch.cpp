@@ -12,11 +12,6 @@ bool prefixHoldsGame(const std::string&, const std::string&, const std::string&,
     return false;
 }
 
-PrefixChoice choosePrefix(const PrefixSettings&,
-                          const std::function<bool(const std::string&, std::string*)>&) {
-    return {};
-}
-
 std::string rememberedPrefixFile(const std::string&, const std::string&) {
     return {};
 }
@@ -28,6 +23,10 @@ std::string readRememberedPrefix(const std::string&) {
 void rememberPrefix(const std::string&, const std::string&) {}
 
 void useWinePrefix(const PrefixChoice&) {}
+
+const PrefixChoice* winePrefixChoice() {
+    return nullptr;
+}
 
 std::string winePrefixReport() {
     return {};

@@ -7,6 +7,8 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
+#include "platform/GameCopies.h"
+#include "platform/GameFolder.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SharedText.h"
 #include "platform/SystemError.h"
@@ -250,6 +252,7 @@ TEST_CASE("listing by mask finds plain visible files without regard to case") {
     const std::string dir = path.substr(0, path.size() - 1);
     CHECK(listFiles(dir, "*.bak") == Names{"a.bak", "b.BAK", "C.bak", "temple.bak.bak"});
     CHECK(listFiles(dir, "?.BAK") == Names{"a.bak", "b.BAK", "C.bak"});
+    CHECK(listFiles(dir, "x.rif;A.BAK") == Names{"a.bak", "x.rif"});
     CHECK(listDirectories(dir) == Names{"dir.bak"});
     CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), SystemError);
 }
@@ -575,6 +578,60 @@ TEST_CASE("the registry is read in the 32-bit view") {
 }
 
 #ifdef _WIN32
+namespace {
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Steam's and GOG's copies where with-wine-prefix.sh's keys say they are.
+void makeCopies() {
+    writeText("C:\\torvex steam\\steamapps\\libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"c:\\\\torvex steam\"\n\t}\n"
+              "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\torvex library\"\n\t}\n}\n");
+    writeText("C:\\torvex library\\steamapps\\appmanifest_3730.acf",
+              "\"AppState\"\n{\n\t\"appid\"\t\t\"3730\"\n\t\"installdir\"\t\t\"AvP\"\n}\n");
+    writeText("C:\\torvex library\\steamapps\\common\\AvP\\bin\\AvP_Classic.exe", "MZ");
+    fs::create_directories("C:\\torvex library\\steamapps\\common\\AvP\\avp_rifs");
+    writeText("C:\\GOG Games\\AvP Classic\\AvP_Classic.exe", "MZ");
+    fs::create_directories("C:\\GOG Games\\AvP Classic\\avp_rifs");
+}
+
+void removeCopies() {
+    std::error_code ignored;
+    for (const char* folder : {"C:\\torvex steam", "C:\\torvex library", "C:\\GOG Games"})
+        fs::remove_all(folder, ignored);
+}
+
+} // namespace
+
+// Steam's folder from HKCU (forward slashes, lower case), its libraries from
+// libraryfolders.vdf and the game from appmanifest_3730.acf; GOG's games from
+// HKLM\Software\GOG.com\Games in the 32-bit view. A record whose folder holds no game names
+// nothing.
+TEST_CASE("Steam's and GOG's copies are found from their own records") {
+    if (std::getenv("TORVEX_TEST_REGISTRY") == nullptr)
+        FAIL("run through tests/platform/os/with-wine-prefix.sh, which adds the keys read here");
+    removeCopies();
+    CHECK(launcherGameCopies({}, {}, {}, {}).empty());
+
+    makeCopies();
+    const std::vector<GameCopy> copies = launcherGameCopies({}, {}, {}, {});
+    REQUIRE(copies.size() == 2);
+    CHECK(copies[0].folder == "C:\\torvex library\\steamapps\\common\\AvP");
+    CHECK(copies[0].where == "Steam library C:\\torvex library, app 3730");
+    CHECK(copies[0].prefix.empty());
+    CHECK(copies[1].folder == "C:\\GOG Games\\AvP Classic");
+    CHECK(copies[1].where == "GOG game Aliens versus Predator Classic 2000");
+    CHECK(levelDirOf(copies[1].folder + "\\") == "C:\\GOG Games\\AvP Classic\\avp_rifs");
+
+    // The program in Steam's bin folder stands for the folder above it.
+    CHECK(gameFolderOfProgram("C:\\torvex library\\steamapps\\common\\AvP\\bin\\AvP_Classic.exe") ==
+          std::optional<std::string>("C:\\torvex library\\steamapps\\common\\AvP\\"));
+    removeCopies();
+}
+
 // A portable folder keeps everything beside the executable; from a folder this user cannot
 // write (here one that cannot be written because it is not there) or one an installer manages,
 // the files the program writes move to the user's own data folder while the shipped ones stay.
