@@ -261,7 +261,7 @@ void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
     QCOMPARE(view.copyReleased, 1);
     QCOMPARE(view.busyChanges, 4); // on and off around the backup and around the level copy
     QVERIFY(CopySucceeded);
-    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QCOMPARE(QDir::currentPath(), m_startDir); // the process's current folder is not ours
     QCOMPARE(everything(rifs()).size(), untouched.size() + 2);
 }
 
@@ -338,12 +338,6 @@ void LevelSwapTest::failedCopies_data() {
         << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false
         << QStringList{"Copying ", "\\AvP_Rifs\\hangar.rif (", "/AvP_Rifs/hangar.rif)",
                        "No such file or directory", "temple.rif has been left as it was"};
-    QTest::newRow("backup cannot be made: slot file kept")
-        << ""
-        << "temple.bak" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
-        << QByteArray("game's temple.rif") << QByteArray("<missing>") << false
-        << QStringList{"\\AvP_Rifs\\temple.bak (", "/AvP_Rifs/temple.bak)",
-                       "temple.rif has not been overwritten"};
     // Something stands under the slot's name: it is not the player's to lose, nor ours to fill.
     QTest::newRow("slot is a folder")
         << "temple.rif"
@@ -460,9 +454,11 @@ void LevelSwapTest::restore() {
     view.backup = backup.toStdString();
     test::ScriptedMessages boxes;
     expectBoxes(boxes, {"information:" + target + " RESTORED!"});
-    boxes.onShow = [&](const MessageBox&) { // the backup goes only once the box is closed
+    // The backup is moved onto the level in one step before the box: at no moment are both
+    // there for another Torvex to trust the backup and then lose it with its deletion.
+    boxes.onShow = [&](const MessageBox&) {
         QCOMPARE(contentOf(rif(target)), QByteArray("backed up"));
-        QVERIFY(QFile::exists(rif(backup)));
+        QVERIFY(!QFile::exists(rif(backup)));
     };
     levels::restoreBackup(view);
 
@@ -481,23 +477,45 @@ void LevelSwapTest::failedRestores_data() {
     QTest::addColumn<QString>("selected"); // empty: nothing selected
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("succeeded");
-    QTest::addColumn<QString>("reason"); // beneath the error box, after the file names
-    QTest::newRow("nothing selected") << ""
-                                      << "plain:No Backup Selected" << true << "";
+    QTest::addColumn<QStringList>("detail"); // beneath the error box
+    QTest::addColumn<Names>("listed");       // baklist's items afterwards: read again or not
+    const Names stale{"fall.bak", "temple.bak"};
+    QTest::newRow("nothing selected")
+        << ""
+        << "plain:No Backup Selected" << true << QStringList{} << stale;
+    // Gone since the list was read: said so, and the list no longer offers it.
     QTest::newRow("backup deleted by hand")
         << "temple.bak"
-        << "error:ERROR CANNOT COPY FILE" << false << "No such file or directory";
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"temple.bak is no longer in ", "\\AvP_Rifs (", "/AvP_Rifs)",
+                       "deleted or restored since the list was read",
+                       "temple.rif has been left as it was."}
+        << Names{"jockey.bak"};
     QTest::newRow("backup is a folder")
         << "fall.bak"
-        << "error:ERROR CANNOT COPY FILE" << false << "fall.bak is not a plain file";
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"\\AvP_Rifs\\fall.bak (", "/AvP_Rifs/fall.rif)",
+                       "fall.bak is not a plain file",
+                       "fall.rif has been left as it was, and fall.bak is kept"}
+        << stale;
+    // Restoring it would empty the level file.
+    QTest::newRow("backup is empty")
+        << "jockey.bak"
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"jockey.bak is empty: it is not a backup of jockey.rif.",
+                       "\\AvP_Rifs\\jockey.bak (",
+                       "jockey.rif has been left as it was, and jockey.bak is kept"}
+        << stale;
 }
 
 void LevelSwapTest::failedRestores() {
     QFETCH(QString, selected);
     QFETCH(QString, box);
     QFETCH(bool, succeeded);
-    QFETCH(QString, reason);
+    QFETCH(QStringList, detail);
+    QFETCH(Names, listed);
     QVERIFY(QDir(rifs()).mkdir("fall.bak"));
+    put(rif("jockey.bak"), "");
     CopySucceeded = true;
     FakeView view;
     view.backups = {"fall.bak", "temple.bak"}; // listed before temple.bak was deleted
@@ -511,20 +529,16 @@ void LevelSwapTest::failedRestores() {
 
     QVERIFY(boxes.allAnswered());
     QCOMPARE(CopySucceeded, succeeded);
-    QCOMPARE(view.refreshes, 0);
-    QCOMPARE(view.backups, (Names{"fall.bak", "temple.bak"}));
+    const bool readAgain = listed != Names{"fall.bak", "temple.bak"};
+    QCOMPARE(view.refreshes, readAgain ? 1 : 0);
+    QCOMPARE(view.backups, listed);
     QCOMPARE(view.restoreReleased, 1);
     QCOMPARE(everything(rifs()), before);
-    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
-    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
-    if (!reason.isEmpty()) {
-        const QString shown = QString::fromStdString(boxes.shown().at(0).detail);
-        const QString level = selected.left(selected.size() - 4) + ".rif";
-        for (const QString& part :
-             {"\\AvP_Rifs\\" + selected + " (", "/AvP_Rifs/" + level + ")", reason,
-              level + " has been left as it was, and " + selected + " is kept"})
-            QVERIFY2(shown.contains(part), qPrintable(part + " not in: " + shown));
-    }
+    for (const char* slot : SlotFiles)
+        QCOMPARE(contentOf(rif(slot)), QByteArray("game's ") + slot);
+    const QString shown = QString::fromStdString(boxes.shown().at(0).detail);
+    for (const QString& part : detail)
+        QVERIFY2(shown.contains(part), qPrintable(part + " not in: " + shown));
 }
 
 void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
@@ -532,7 +546,7 @@ void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
         put(rif(name), "x");
     QVERIFY(QDir(rifs()).mkdir("x.bak"));
     QCOMPARE(levels::backupFiles(LevelDir), (Names{"b.bak", "Fall.BAK", "temple.bak"}));
-    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QCOMPARE(QDir::currentPath(), m_startDir);
     QVERIFY_THROWS_EXCEPTION(platform::SystemError,
                              levels::backupFiles(m_game->path().toStdString() + "\\Gone"));
 }
@@ -612,33 +626,44 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
         ++faults;
     }
     // Entering the folder, the copies' steps, the listing and the delete all had their turn.
-    QVERIFY2(faults >= (restoring ? 10 : 20), qPrintable(QString::number(faults)));
+    // A restore is a move now: the rename, the folder's flush and the listing.
+    QVERIFY2(faults >= (restoring ? 5 : 20), qPrintable(QString::number(faults)));
 }
 
 void LevelSwapTest::fullDisk_data() {
     QTest::addColumn<bool>("restoring");
     QTest::addColumn<int>("slotKiB");
-    QTest::addColumn<int>("otherKiB"); // hangar.rif, or temple.bak when restoring
+    QTest::addColumn<int>("otherKiB");  // hangar.rif, or temple.bak when restoring
+    QTest::addColumn<bool>("readOnly"); // temple.bak: a restore then copies it and keeps it
     QTest::addColumn<QStringList>("script");
-    QTest::addColumn<bool>("backupKept");
+    QTest::addColumn<QByteArray>("slotAfter"); // "slot", "other"
+    QTest::addColumn<QByteArray>("backupAfter");
     QTest::addColumn<QStringList>("files");
     QTest::newRow("level larger than the space left")
-        << false << 8 << 40 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
-        << true << QStringList{"hangar.rif", "temple.bak", "temple.rif"};
+        << false << 8 << 40 << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"} << QByteArray("slot")
+        << QByteArray("slot") << QStringList{"hangar.rif", "temple.bak", "temple.rif"};
     QTest::newRow("backup larger than the space left")
-        << false << 32 << 4 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
-        << false << QStringList{"hangar.rif", "temple.rif"};
+        << false << 32 << 4 << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"} << QByteArray("slot")
+        << QByteArray("<missing>") << QStringList{"hangar.rif", "temple.rif"};
+    // The backup is moved onto the level: no data is written.
     QTest::newRow("restore larger than the space left")
-        << true << 4 << 32 << QStringList{"error:ERROR CANNOT COPY FILE"} << true
-        << QStringList{"temple.bak", "temple.rif"};
+        << true << 4 << 32 << false << QStringList{"information:temple.rif RESTORED!"}
+        << QByteArray("other") << QByteArray("<missing>") << QStringList{"temple.rif"};
+    QTest::newRow("restore of a read-only backup larger than the space left")
+        << true << 4 << 32 << true << QStringList{"error:ERROR CANNOT COPY FILE"}
+        << QByteArray("slot") << QByteArray("other") << QStringList{"temple.bak", "temple.rif"};
 }
 
 void LevelSwapTest::fullDisk() {
     QFETCH(bool, restoring);
     QFETCH(int, slotKiB);
     QFETCH(int, otherKiB);
+    QFETCH(bool, readOnly);
     QFETCH(QStringList, script);
-    QFETCH(bool, backupKept);
+    QFETCH(QByteArray, slotAfter);
+    QFETCH(QByteArray, backupAfter);
     QFETCH(QStringList, files);
     SmallDisk disk;
     if (!disk.mounted())
@@ -646,10 +671,15 @@ void LevelSwapTest::fullDisk() {
     const QString dir = disk.path();
     const QByteArray slot(slotKiB * 1024, 's');
     const QByteArray other(otherKiB * 1024, 'o');
+    const QMap<QByteArray, QByteArray> content{
+        {"slot", slot}, {"other", other}, {"<missing>", "<missing>"}};
     put(dir + "/temple.rif", slot);
     put(dir + (restoring ? "/temple.bak" : "/hangar.rif"), other);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(dir + "/temple.bak", QFile::ReadOwner | QFile::ReadGroup));
     LevelDir = dir.toStdString();
-    CopySucceeded = true;
+    const bool succeeds = script.last().startsWith("information:");
+    CopySucceeded = !succeeds;
 
     FakeView view;
     view.level = "Hanger - M6";
@@ -662,10 +692,9 @@ void LevelSwapTest::fullDisk() {
         levels::copyLevel(view);
 
     QVERIFY(boxes.allAnswered());
-    QVERIFY(!CopySucceeded);
-    QCOMPARE(contentOf(dir + "/temple.rif"), slot);
-    const QByteArray backup = contentOf(dir + "/temple.bak");
-    QCOMPARE(backup, backupKept ? (restoring ? other : slot) : QByteArray("<missing>"));
+    QCOMPARE(CopySucceeded, succeeds);
+    QCOMPARE(contentOf(dir + "/temple.rif"), content[slotAfter]);
+    QCOMPARE(contentOf(dir + "/temple.bak"), content[backupAfter]);
     QCOMPARE(everything(dir), files);
 }
 
@@ -791,20 +820,33 @@ void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel_data() {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
     QTest::addColumn<bool>("swapped"); // temple.rif holds another level, temple.bak the game's
-    QTest::newRow("copy and copy") << QStringList{"copy", "0", "Hanger - M6"}
-                                   << QStringList{"copy", "0", "Vaults - P3"} << false;
-    QTest::newRow("restore and copy")
-        << QStringList{"restore", "temple.bak"} << QStringList{"copy", "0", "Vaults - P3"} << true;
+    QTest::addColumn<bool>("locked");  // else neither meets the other's lock
+    const QStringList restore{"restore", "temple.bak"};
+    for (const bool locked : {true, false}) {
+        const char* const how = locked ? "" : ", no shared lock";
+        QTest::addRow("copy and copy%s", how)
+            << QStringList{"copy", "0", "Hanger - M6"} << QStringList{"copy", "0", "Vaults - P3"}
+            << false << locked;
+        QTest::addRow("restore and copy%s", how)
+            << restore << QStringList{"copy", "0", "Vaults - P3"} << true << locked;
+        QTest::addRow("restore and restore%s", how) << restore << restore << true << locked;
+    }
 }
 
 // Two Torvex processes, each answering its boxes after random pauses, work in one folder over
-// and over; after every round the game's own temple.rif is in the slot or in its backup.
+// and over; after every round the game's own temple.rif is in the slot or in its backup, and a
+// backup holds nothing else. Without a shared lock (a Linux Torvex and one under Wine, or a
+// folder that cannot be locked) that rests on the files alone: a restore that left its backup
+// beside the restored level until its box was closed lost the level to a copy made meanwhile.
 void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(bool, swapped);
+    QFETCH(bool, locked);
     constexpr int Rounds = 100;
     const QByteArray original = "game's temple.rif";
+    const QList<QByteArray> levels{original, "level hangar.rif", "level vaults.rif"};
+    const QStringList lock = locked ? QStringList{} : QStringList{"nolock"};
     int overlaps = 0;
     for (int round = 0; round < Rounds; ++round) {
         QTemporaryDir game;
@@ -819,28 +861,41 @@ void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
         QProcess a;
         QProcess b;
         const QString seed = QString::number(QRandomGenerator::global()->generate());
-        a.start(SWAP_WORKER, QStringList{folder, seed} + first);
-        b.start(SWAP_WORKER, QStringList{folder, seed + "1"} + second);
+        a.start(SWAP_WORKER, QStringList{folder, seed} + lock + first);
+        b.start(SWAP_WORKER, QStringList{folder, seed + "1"} + lock + second);
         QVERIFY(a.waitForFinished(20000));
         QVERIFY(b.waitForFinished(20000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
-        const QByteArray said = a.readAllStandardOutput() + b.readAllStandardOutput();
-        if (said.contains("Another Torvex"))
+        const QByteArray saidA = a.readAllStandardOutput();
+        const QByteArray saidB = b.readAllStandardOutput();
+        const auto span = [](const QByteArray& said) {
+            const QList<QByteArray> words = said.mid(said.lastIndexOf("worked ")).split(' ');
+            return std::pair(words.value(1).toLong(), words.value(2).trimmed().toLong());
+        };
+        const auto [startA, endA] = span(saidA);
+        const auto [startB, endB] = span(saidB);
+        if (startA < endB && startB < endA)
             ++overlaps;
+        const QByteArray said = saidA + saidB;
 
         const QByteArray slot = contentOf(folder + "/temple.rif");
         const QByteArray backup = contentOf(folder + "/temple.bak");
-        QVERIFY2(slot == original || backup == original,
-                 qPrintable(QString("round %1: temple.rif holds '%2', temple.bak '%3'; boxes:\n%4")
-                                .arg(round)
-                                .arg(QString::fromUtf8(slot), QString::fromUtf8(backup),
-                                     QString::fromUtf8(said))));
+        const QString where =
+            QString("round %1: temple.rif holds '%2', temple.bak '%3'; boxes:\n%4")
+                .arg(round)
+                .arg(QString::fromUtf8(slot), QString::fromUtf8(backup), QString::fromUtf8(said));
+        QVERIFY2(slot == original || backup == original, qPrintable(where));
+        QVERIFY2(backup == original || backup == "<missing>", qPrintable(where));
+        QVERIFY2(levels.contains(slot), qPrintable(where));
         for (const QString& name : everything(folder))
             QVERIFY2(!name.startsWith('.'), qPrintable(name));
     }
     // Otherwise the two never met, and the rounds showed nothing.
-    QVERIFY2(overlaps > 0, "the two processes never worked in the folder at the same time");
+    QVERIFY2(overlaps > Rounds / 2, qPrintable(QString("the two processes worked at the same "
+                                                       "time in %1 of %2 rounds only")
+                                                   .arg(overlaps)
+                                                   .arg(Rounds)));
     qInfo("%d of %d rounds had the two at work at once", overlaps, Rounds);
 }
 
