@@ -50,9 +50,10 @@ std::string nameOf(const std::string& path) {
 // level). Anything else is left as it is, and why it is no backup is said.
 struct BackupCheck {
     enum class State { Missing, Backup, NotABackup } state = State::Missing;
-    std::string why;       // NotABackup: "temple.bak is empty: it is not a backup of temple.rif."
-    bool empty = false;    // an empty file
-    bool readOnly = false; // Backup: the player has made it read-only
+    std::string why; // NotABackup: "temple.bak is empty: it is not a backup of temple.rif."
+    std::string moveAway = "Move it away"; // or them
+    bool empty = false;                    // an empty file
+    bool readOnly = false;                 // Backup: the player has made it read-only
 };
 
 BackupCheck checkBackup(const std::string& backupPath, const std::string& levelPath) {
@@ -90,6 +91,7 @@ BackupCheck checkBackup(const std::string& backupPath, const std::string& levelP
         const std::vector<std::string> twins = platform::caseTwins(backupPath);
         for (std::size_t i = 0; i < twins.size(); ++i)
             names += (i == 0 ? "" : i + 1 == twins.size() ? " and " : ", ") + nameOf(twins[i]);
+        check.moveAway = "Move them away";
         check.why = names + " all match " + backup +
                     " without regard to case, and none is named exactly so: none is a backup "
                     "of " +
@@ -155,8 +157,8 @@ std::string copyFailure(const std::string& from, const std::string& to, const st
                        platform::displayPath(to) + "\nfailed: " + reason + ".\n";
     if (failure == platform::FileFailure::ReplacedUnflushed)
         text += nameOf(to) + " already holds " + replaced +
-                ", but the system could not confirm that it is on disk: after a power cut it "
-                "may hold what it held before.";
+                ", but the system could not confirm that it is on disk: a power cut now could "
+                "undo that.";
     else
         text += outcome;
     if (failure == platform::FileFailure::AccessDenied)
@@ -223,8 +225,9 @@ bool copyLevel(SwapView& view) {
         const BackupCheck check = checkBackup(backupPath, slotPath);
         if (check.state == BackupCheck::State::NotABackup) {
             CopySucceeded = false;
-            showError("Couldnt Backup FILE", check.why + " Move it away and copy again.\n" +
-                                                 platform::displayPath(backupPath) + "\n" +
+            showError("Couldnt Backup FILE", check.why + " " + check.moveAway +
+                                                 " and copy again.\nIn " +
+                                                 platform::displayPath(folder.path()) + ".\n" +
                                                  slotFile + " has not been overwritten.");
             view.showCopyReleased();
             return false;
@@ -331,7 +334,7 @@ void restoreBackup(SwapView& view) {
         // Restoring it would leave the level file empty.
         CopySucceeded = false;
         showError("ERROR CANNOT COPY FILE",
-                  check.why + "\n" + platform::displayPath(backupPath) + "\n" + keptAsItWas);
+                  check.why + "\nIn " + platform::displayPath(folder.path()) + ".\n" + keptAsItWas);
         view.showRestoreReleased();
         return;
     }
@@ -351,9 +354,7 @@ void restoreBackup(SwapView& view) {
             return gone();
         showError("ERROR CANNOT COPY FILE",
                   copyFailure(backupPath, levelPath,
-                              *backup + "'s level" +
-                                  (move ? ", and " + *backup + " is gone"
-                                        : ", and " + *backup + " is kept"),
+                              *backup + "'s level (" + *backup + (move ? " is gone)" : " is kept)"),
                               keptAsItWas));
         if (move)
             view.refreshBackups();

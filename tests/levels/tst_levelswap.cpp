@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace torvex;
 using Names = std::vector<std::string>;
@@ -58,7 +61,13 @@ public:
     // The busy look: never left on, and never on while a box is up (checked by the boxes).
     int busy = 0;
     int busyChanges = 0;
-    void showCopying(bool on) override { markBusy(on); }
+    // Runs as each copy's file operation starts: what another process does at that moment.
+    std::function<void()> whileCopying;
+    void showCopying(bool on) override {
+        markBusy(on);
+        if (on && whileCopying)
+            whileCopying();
+    }
     void showRestoring(bool on) override { markBusy(on); }
 
 private:
@@ -76,9 +85,11 @@ public:
     ~AnyBoxes() override { setMessagePresenter(m_previous); }
     BoxButton present(const MessageBox& box) override {
         texts.push_back(box.text);
+        shown.push_back(box);
         return BoxButton::Ok;
     }
     Names texts;
+    std::vector<MessageBox> shown;
 
 private:
     MessagePresenter* m_previous;
@@ -153,6 +164,13 @@ private slots:
     void twoTorvexNeverLoseTheGamesLevel();
     void swappedOutLevelComesFromItsBackup_data();
     void swappedOutLevelComesFromItsBackup();
+    void whatIsNoBackupStopsTheCopy_data();
+    void whatIsNoBackupStopsTheCopy();
+    void aRestoreBetweenTheCheckAndTheOverwrite_data();
+    void aRestoreBetweenTheCheckAndTheOverwrite();
+    void relativeLevelFolder_data();
+    void relativeLevelFolder();
+    void leftoversGoAtTheFirstListing();
 
 private:
     QString rifs() const { return m_game->filePath("AvP_Rifs"); }
@@ -176,6 +194,7 @@ void LevelSwapTest::init() {
 
 void LevelSwapTest::cleanup() {
     platform::FaultInjection::disarm();
+    platform::FolderLock::pretendUnavailable(false);
     QDir::setCurrent(m_startDir);
     m_game.reset();
     resetGlobals();
@@ -502,8 +521,7 @@ void LevelSwapTest::failedRestores_data() {
     QTest::newRow("backup is empty")
         << "jockey.bak"
         << "error:ERROR CANNOT COPY FILE" << false
-        << QStringList{"jockey.bak is empty: it is not a backup of jockey.rif.",
-                       "\\AvP_Rifs\\jockey.bak (",
+        << QStringList{"jockey.bak is empty: it is not a backup of jockey.rif.", "\\AvP_Rifs (",
                        "jockey.rif has been left as it was, and jockey.bak is kept"}
         << stale;
 }
@@ -557,13 +575,43 @@ void LevelSwapTest::faultAtEveryStepLosesNothing_data() {
     QTest::addColumn<bool>("persistent");
     QTest::newRow("copy, EIO once") << false << EIO << false;
     QTest::newRow("copy, disk full from then on") << false << ENOSPC << true;
+    QTest::newRow("copy, access denied once") << false << EACCES << false;
     QTest::newRow("restore, EIO once") << true << EIO << false;
     QTest::newRow("restore, disk full from then on") << true << ENOSPC << true;
+    QTest::newRow("restore, access denied once") << true << EACCES << false;
+}
+
+// What a failed copy's box says of a file matches what the file holds: a copy whose rename
+// was done before a later step failed said that the file had been left as it was.
+void checkBoxesSayWhatIsOnDisk(const std::vector<MessageBox>& shown, const QByteArray& slot,
+                               const QByteArray& backup, const QByteArray& game,
+                               const QString& where, int& advised) {
+    for (const MessageBox& box : shown) {
+        if (box.kind != BoxKind::Error)
+            continue;
+        const QString detail = QString::fromStdString(box.detail);
+        const QString context = where + "\n" + detail;
+        // Said where the system refused to write; a file already in place needs no advice.
+        if (detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))) &&
+            !detail.contains("already holds")) {
+            QVERIFY2(detail.contains("The game's folder is protected"), qPrintable(context));
+            ++advised;
+        }
+        if (box.text == "Couldnt Copy File!!" || box.text == "ERROR CANNOT COPY FILE") {
+            const bool restoring = box.text != "Couldnt Copy File!!";
+            const bool replaced = restoring ? slot == game : slot != game;
+            QVERIFY2(detail.contains(replaced ? "temple.rif already holds"
+                                              : "temple.rif has been left as it was"),
+                     qPrintable(context));
+        }
+        if (box.text == "Couldnt Backup FILE" && backup != "<missing>")
+            QVERIFY2(detail.contains("temple.bak already holds"), qPrintable(context));
+    }
 }
 
 // A fault at every step in turn, each on a fresh folder. Whatever the step, every file is
-// wholly old or wholly new, no temporary file remains, and the game's own temple.rif always
-// survives in temple.rif or temple.bak.
+// wholly old or wholly new, no temporary file remains, the game's own temple.rif always
+// survives in temple.rif or temple.bak, and the boxes say which.
 void LevelSwapTest::faultAtEveryStepLosesNothing() {
     QFETCH(bool, restoring);
     QFETCH(int, error);
@@ -572,6 +620,7 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
     const QByteArray level = "level hangar.rif";
     const QStringList allowed{"hangar.rif", "temple.bak", "temple.rif"};
     int faults = 0;
+    int advised = 0;
     for (long step = 1;; ++step) {
         QVERIFY2(step < 100, "the operation never finished");
         QDir(rifs()).removeRecursively();
@@ -616,6 +665,9 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
             QVERIFY2(allowed.contains(name), qPrintable(name + ", " + where));
         if (CopySucceeded && !threw) // else it may be the backup copy's result
             QCOMPARE(slot, restoring ? game : level);
+        checkBoxesSayWhatIsOnDisk(boxes.shown, slot, backup, game, where, advised);
+        if (QTest::currentTestFailed())
+            return;
         if (!fired) {
             QVERIFY(CopySucceeded);
             QCOMPARE(boxes.texts.back(), restoring ? "temple.rif RESTORED!" : "DONE!");
@@ -628,6 +680,9 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
     // Entering the folder, the copies' steps, the listing and the delete all had their turn.
     // A restore is a move now: the rename, the folder's flush and the listing.
     QVERIFY2(faults >= (restoring ? 5 : 20), qPrintable(QString::number(faults)));
+    // A refusal of access anywhere a copy writes says what the player can do about it.
+    if (error == EACCES)
+        QVERIFY(advised > 0);
 }
 
 void LevelSwapTest::fullDisk_data() {
@@ -927,6 +982,180 @@ void LevelSwapTest::swappedOutLevelComesFromItsBackup() {
     QCOMPARE(contentOf(rif("temple.rif")), copied);
     QCOMPARE(contentOf(rif("fall.rif")), QByteArray("level derelict.rif"));
     QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+}
+
+// Whatever stands under the backup's name and is no backup of the slot: the copy changes
+// nothing and says why. Trusting any of them lost the game's level for good, since a backup is
+// never replaced.
+void LevelSwapTest::whatIsNoBackupStopsTheCopy_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty file")
+        << "empty"
+        << "temple.bak is empty: it is not a backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("link to another file") << "link hangar.rif"
+                                          << "temple.bak is a link to another name: it is not a "
+                                             "backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("link to the slot") << "link temple.rif"
+                                      << "temple.bak is a link to another name: it is not a backup "
+                                         "of temple.rif. Move it away and copy again.";
+    QTest::newRow("dangling link") << "link nowhere.rif"
+                                   << "temple.bak is a link to another name: it is not a backup of "
+                                      "temple.rif. Move it away and copy again.";
+    QTest::newRow("hard link to the slot")
+        << "hard link"
+        << "temple.bak is another name of temple.rif (a hard link): it is not a backup of "
+           "temple.rif. Move it away and copy again.";
+    QTest::newRow("folder")
+        << "folder"
+        << "temple.bak is a folder: it is not a backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("pipe") << "fifo"
+                          << "temple.bak is a pipe, device or socket: it is not a backup of "
+                             "temple.rif. Move it away and copy again.";
+    QTest::newRow("case twins, none of the exact name")
+        << "twins"
+        << "TEMPLE.BAK and Temple.bak all match temple.bak without regard to case, and none is "
+           "named exactly so: none is a backup of temple.rif. Move them away and copy again.";
+}
+
+void LevelSwapTest::whatIsNoBackupStopsTheCopy() {
+    QFETCH(QString, what);
+    QFETCH(QString, why);
+    const QString backup = rif("temple.bak");
+    if (what == "empty") {
+        put(backup, "");
+    } else if (what.startsWith("link ")) {
+        QVERIFY(QFile::link(what.section(' ', 1), backup));
+    } else if (what == "hard link") {
+        QCOMPARE(::link(QFile::encodeName(rif("temple.rif")).constData(),
+                        QFile::encodeName(backup).constData()),
+                 0);
+    } else if (what == "folder") {
+        QVERIFY(QDir(rifs()).mkdir("temple.bak"));
+    } else if (what == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(backup).constData(), 0644), 0);
+    } else {
+        put(rif("Temple.bak"), "one");
+        put(rif("TEMPLE.BAK"), "two");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString& name : everything(rifs()))
+        before[name] = QFileInfo(rif(name)).isFile() ? contentOf(rif(name)) : QByteArray("-");
+    CopySucceeded = true;
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Error, "Couldnt Backup FILE");
+    QVERIFY(!levels::copyLevel(view));
+
+    QVERIFY(boxes.allAnswered());
+    const QString detail = QString::fromStdString(boxes.shown().front().detail);
+    for (const QString& part : {why, QString("\nIn "), QString("\\AvP_Rifs ("),
+                                QString("temple.rif has not been overwritten.")})
+        QVERIFY2(detail.contains(part), qPrintable(part + " not in: " + detail));
+    QVERIFY(!CopySucceeded);
+    QCOMPARE(view.copyReleased, 1);
+    QCOMPARE(view.busyChanges, 0);
+    QMap<QString, QByteArray> after;
+    for (const QString& name : everything(rifs()))
+        after[name] = QFileInfo(rif(name)).isFile() ? contentOf(rif(name)) : QByteArray("-");
+    QCOMPARE(after, before);
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+}
+
+void LevelSwapTest::aRestoreBetweenTheCheckAndTheOverwrite_data() {
+    QTest::addColumn<bool>("madeNow"); // the backup is made by this copy, else it was there
+    QTest::newRow("backup there before") << false;
+    QTest::newRow("backup made by the copy") << true;
+}
+
+// Another Torvex, one that does not meet our lock, restores temple.bak (moves it onto
+// temple.rif) after the copy has found its backup and before the level replaces the slot: the
+// backup the copy relied on is named again, so the game's level survives the overwrite.
+void LevelSwapTest::aRestoreBetweenTheCheckAndTheOverwrite() {
+    QFETCH(bool, madeNow);
+    if (!madeNow) {
+        put(rif("temple.bak"), "game's temple.rif");
+        put(rif("temple.rif"), "level hangar.rif");
+    }
+    platform::FolderLock::pretendUnavailable(true);
+    FakeView view;
+    view.level = "Vaults - P3";
+    int copies = 0;
+    view.whileCopying = [&] {
+        if (++copies == (madeNow ? 2 : 1)) // at the level copy
+            QVERIFY(QFile::rename(rif("temple.bak"), rif("temple.rif")) ||
+                    (QFile::remove(rif("temple.rif")) &&
+                     QFile::rename(rif("temple.bak"), rif("temple.rif"))));
+    };
+    test::ScriptedMessages boxes;
+    if (madeNow)
+        boxes.expect(BoxKind::Plain, "BACKING UP TEMPLE");
+    boxes.expect(BoxKind::Plain, "DONE!");
+    QVERIFY(levels::copyLevel(view));
+    platform::FolderLock::pretendUnavailable(false);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("level vaults.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+    for (const QString& name : everything(rifs()))
+        QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void LevelSwapTest::relativeLevelFolder_data() {
+    QTest::addColumn<bool>("heldElsewhere"); // another Torvex holds the folder's lock
+    QTest::newRow("copy") << false;
+    QTest::newRow("the lock is the folder's") << true;
+}
+
+// A level folder named relative to the current folder means that folder at every step: the
+// lock, the backup and the copy. Entering it first made the lock and the copy look for it
+// again inside itself.
+void LevelSwapTest::relativeLevelFolder() {
+    QFETCH(bool, heldElsewhere);
+    QVERIFY(QDir::setCurrent(m_game->path()));
+    LevelDir = "AvP_Rifs";
+    std::optional<platform::FolderLock> other;
+    if (heldElsewhere)
+        other.emplace(rifs().toStdString());
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    if (heldElsewhere)
+        boxes.expect(BoxKind::Error, "Another Torvex is working in this level folder");
+    else
+        expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "plain:DONE!"});
+    QCOMPARE(levels::copyLevel(view), !heldElsewhere);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")),
+             QByteArray(heldElsewhere ? "game's temple.rif" : "level hangar.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")),
+             QByteArray(heldElsewhere ? "<missing>" : "game's temple.rif"));
+    QCOMPARE(view.backups, heldElsewhere ? Names{} : Names{"temple.bak"});
+    QCOMPARE(QDir::currentPath(), m_game->path());
+}
+
+// A copy killed mid-way leaves its temporary file, and maybe the second name it held a backup
+// by; the first listing of the folder removes them, unless the file has no other name left.
+void LevelSwapTest::leftoversGoAtTheFirstListing() {
+    put(rif(".temple.rif.torvex-a1b2c3"), "half a level");
+    QCOMPARE(::link(QFile::encodeName(rif("fall.rif")).constData(),
+                    QFile::encodeName(rif(".fall.bak.torvex-hold-x1y2z3")).constData()),
+             0);
+    put(rif(".jockey.bak.torvex-hold-q1w2e3"), "all that is left of it");
+    put(rif(".profile.torvex-settings"), "not ours");
+    const QStringList before = everything(rifs());
+
+    QCOMPARE(levels::backupFiles(LevelDir), Names{});
+
+    QStringList expected = before;
+    expected.removeOne(".temple.rif.torvex-a1b2c3");
+    expected.removeOne(".fall.bak.torvex-hold-x1y2z3");
+    QCOMPARE(everything(rifs()), expected);
+    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
 }
 
 QTEST_APPLESS_MAIN(LevelSwapTest)
