@@ -23,6 +23,13 @@ void requireFolder(const std::string& path);
 // The process's current directory (a host path on Linux).
 std::string currentDirectory();
 
+// The folder the program counts as its working folder (a program path or a host path): the
+// one it last named, else the process's current directory. The program keeps it itself and
+// never changes the process's current directory. Throws SystemError when none has been named
+// and the current directory is gone.
+std::string workingFolder();
+void setWorkingFolder(const std::string& folder);
+
 // Names (no path) of the plain, non-hidden files of a folder matching a mask with * and ?,
 // compared without regard to case, sorted without regard to case. Throws SystemError when the
 // folder cannot be read.

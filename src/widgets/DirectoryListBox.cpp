@@ -64,12 +64,12 @@ Split split(const std::string& path) {
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::openItem);
-    // A working directory that cannot be listed leaves the list empty until the user moves.
+    // A working folder that cannot be listed leaves the list empty until the user moves.
     try {
-        setDirectory(platform::programPathOf(platform::currentDirectory()));
+        setDirectory(platform::programPathOf(platform::workingFolder()));
     } catch (const std::exception&) {
         try {
-            m_directory = platform::programPathOf(platform::currentDirectory());
+            m_directory = platform::programPathOf(platform::workingFolder());
         } catch (const std::exception&) {
             // No working directory at all (its folder is gone): no folder until the user picks.
         }
@@ -92,8 +92,7 @@ void DirectoryListBox::setDirectory(const std::string& folder) {
         m_lastOnDrive[letter] = target;
     clear();
     const auto add = [this](const std::string& text, const std::string& path, int depth) {
-        auto* item =
-            new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
+        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
         item->setData(Qt::UserRole, QString::fromUtf8(path.c_str()));
         addItem(item);
         return item;

@@ -29,7 +29,6 @@ void FileListBox::setDirectory(const std::string& folder) {
 void FileListBox::reread() {
     if (m_directory.empty() && !m_noStartFolder.empty())
         throw platform::SystemError(m_noStartFolder);
-    platform::changeDirectory(m_directory);
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
     for (const std::string& name : files) {
@@ -40,8 +39,7 @@ void FileListBox::reread() {
 
 std::string FileListBox::nameOf(const QListWidgetItem& item) {
     const QVariant bytes = item.data(NameRole);
-    return bytes.isValid() ? bytes.toByteArray().toStdString()
-                           : item.text().toUtf8().toStdString();
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : item.text().toUtf8().toStdString();
 }
 
 void FileListBox::copyItemsTo(QListWidget& list) const {
