@@ -926,7 +926,7 @@ void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
         const QByteArray saidB = b.readAllStandardOutput();
         const auto span = [](const QByteArray& said) {
             const QList<QByteArray> words = said.mid(said.lastIndexOf("worked ")).split(' ');
-            return std::pair(words.value(1).toLong(), words.value(2).trimmed().toLong());
+            return std::pair(words.value(1).toLongLong(), words.value(2).trimmed().toLongLong());
         };
         const auto [startA, endA] = span(saidA);
         const auto [startB, endB] = span(saidB);
