@@ -166,16 +166,6 @@ std::string copyFailure(const std::string& from, const std::string& to, const st
     return text;
 }
 
-// A copy cut short leaves its temporary files behind; they go the first time the folder is
-// listed in a run, not only at the next copy there.
-void removeLeftoversOnce(const std::string& folder) {
-    static std::mutex guard;
-    static std::set<std::string> done;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (done.insert(folder).second)
-        platform::removeLeftovers(folder);
-}
-
 // Puts the backup that the copy relied on back under its name when a restore by a Torvex that
 // does not share our lock moved it onto the slot before our level replaced it. Empty when
 // nothing had to be done, else what the player must know.
@@ -370,8 +360,19 @@ void restoreBackup(SwapView& view) {
 
 std::vector<std::string> backupFiles(const std::string& folder) {
     const std::string path = platform::absolutePath(folder);
-    removeLeftoversOnce(path);
+    tidyLevelFolder(path);
     return platform::listFiles(path, "*.bak");
+}
+
+// A copy cut short leaves its temporary files behind; they go the first time the folder is
+// listed in a run, not only at the next copy there.
+void tidyLevelFolder(const std::string& folder) {
+    static std::mutex guard;
+    static std::set<std::string> done;
+    const std::string path = platform::absolutePath(folder);
+    const std::lock_guard<std::mutex> lock(guard);
+    if (done.insert(path).second)
+        platform::removeLeftovers(path);
 }
 
 } // namespace torvex::levels

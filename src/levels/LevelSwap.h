@@ -44,4 +44,8 @@ void restoreBackup(SwapView& view);
 // what copies cut short left there.
 std::vector<std::string> backupFiles(const std::string& folder);
 
+// Removes what copies cut short (killed, a power cut) left in a level folder, the first time it
+// is asked for that folder in a run; later calls do nothing.
+void tidyLevelFolder(const std::string& folder);
+
 } // namespace torvex::levels

@@ -623,6 +623,7 @@ void Tmainform::Exit1Click() {
 }
 
 void Tmainform::showBackupsOf(const std::string& levelDir) {
+    levels::tidyLevelFolder(levelDir);
     FileListBox->setDirectory(levelDir);
     copyBackupNames();
 }

@@ -1045,7 +1045,8 @@ void TestMainform::endings() {
 void TestMainform::showingSearchesAndFillsBackups() {
     QTemporaryDir levels;
     QVERIFY(levels.isValid());
-    for (const char* name : {"temple.bak", "Fall.BAK", "temple.rif"})
+    // The temporary file of a copy that was killed goes once the level folder is known.
+    for (const char* name : {"temple.bak", "Fall.BAK", "temple.rif", ".temple.rif.torvex-k1ll3d"})
         QVERIFY(QFile(levels.filePath(name)).open(QIODevice::WriteOnly));
     const std::string levelDir = levels.path().toStdString();
     m_stubs.search = [&](gamedir::SearchView& view) { view.showBackupsOf(levelDir); };
@@ -1056,6 +1057,7 @@ void TestMainform::showingSearchesAndFillsBackups() {
     QCOMPARE(m_stubs.searches, 1);
     QCOMPARE(form.FileListBox->directory(), levelDir);
     QCOMPARE(itemsOf(form.baklist), (QStringList{"Fall.BAK", "temple.bak"}));
+    QVERIFY(!QFile::exists(levels.filePath(".temple.rif.torvex-k1ll3d")));
     QCOMPARE(selectedRowOf(form.baklist), -1);
 
     // Every showing searches again; the search itself decides whether it has work to do.
