@@ -175,8 +175,10 @@ std::string keepHeldBackup(platform::FileHold& hold, const std::string& backupPa
         return std::string();
     if (hold.nameAgain(backupPath))
         return std::string();
-    return "Another Torvex restored " + nameOf(backupPath) + " meanwhile, and its name is taken " +
-           "again: the game's level is kept as " + platform::displayPath(hold.keep()) + ".";
+    return "Another Torvex restored " + nameOf(backupPath) +
+           " meanwhile, and something else stands under its name now: the game's level is kept "
+           "as " +
+           platform::displayPath(hold.keep()) + ".";
 }
 
 } // namespace
@@ -236,10 +238,10 @@ bool copyLevel(SwapView& view) {
                 // missing slot file has nothing to lose, and the level copy creates it.
                 const bool keepSlot = platform::nameTaken(slotPath);
                 showError("Couldnt Backup FILE",
-                          failure + (keepSlot
-                                         ? "\n" + slotFile + " has not been overwritten."
-                                         : "There is no " + slotFile +
-                                               " to keep: the level is copied without a backup."));
+                          failure + (failure.back() == '\n' ? "" : "\n") +
+                              (keepSlot ? slotFile + " has not been overwritten."
+                                        : "There is no " + slotFile +
+                                              " to keep: the level is copied without a backup."));
                 if (keepSlot) {
                     view.showCopyReleased();
                     return false;
@@ -339,14 +341,15 @@ void restoreBackup(SwapView& view) {
                     : platform::copyFile(backupPath, levelPath);
     });
     if (!CopySucceeded) {
-        if (platform::entryAt(backupPath).kind == platform::EntryKind::Nothing &&
-            platform::lastFileFailure() != platform::FileFailure::ReplacedUnflushed)
+        const bool moved =
+            move && platform::lastFileFailure() == platform::FileFailure::ReplacedUnflushed;
+        if (!moved && platform::entryAt(backupPath).kind == platform::EntryKind::Nothing)
             return gone();
         showError("ERROR CANNOT COPY FILE",
                   copyFailure(backupPath, levelPath,
                               *backup + "'s level (" + *backup + (move ? " is gone)" : " is kept)"),
                               keptAsItWas));
-        if (move)
+        if (moved) // the backup is gone from the folder, and goes from the list
             view.refreshBackups();
         view.showRestoreReleased();
         return;
