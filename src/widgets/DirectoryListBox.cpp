@@ -92,7 +92,8 @@ void DirectoryListBox::setDirectory(const std::string& folder) {
         m_lastOnDrive[letter] = target;
     clear();
     const auto add = [this](const std::string& text, const std::string& path, int depth) {
-        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
+        auto* item =
+            new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8(text.c_str()));
         item->setData(Qt::UserRole, QString::fromUtf8(path.c_str()));
         addItem(item);
         return item;

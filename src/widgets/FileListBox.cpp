@@ -39,7 +39,8 @@ void FileListBox::reread() {
 
 std::string FileListBox::nameOf(const QListWidgetItem& item) {
     const QVariant bytes = item.data(NameRole);
-    return bytes.isValid() ? bytes.toByteArray().toStdString() : item.text().toUtf8().toStdString();
+    return bytes.isValid() ? bytes.toByteArray().toStdString()
+                           : item.text().toUtf8().toStdString();
 }
 
 void FileListBox::copyItemsTo(QListWidget& list) const {
