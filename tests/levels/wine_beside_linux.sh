@@ -14,7 +14,7 @@ if [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; else wine=wine64
 if [ -x /usr/lib/wine/wineserver64 ]; then server=/usr/lib/wine/wineserver64; else server=wineserver; fi
 # One server for every round, so that each Windows worker starts in a fraction of a second.
 "$server" -p
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/torvex-beside.XXXXXX")
+scratch=$(mktemp -d -t torvex-beside.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 original="game's temple.rif"
 failures=0
