@@ -17,6 +17,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 cmake --preset dev >/dev/null
 cmake --build --preset dev
+# The Windows copy and restore under Wine beside the Linux ones in one level folder, their
+# locks never meeting.
+tests/platform/os/with-wine-prefix.sh tests/levels/wine_beside_linux.sh \
+    build/mingw/tests/levels/windows/swap_worker.exe build/dev/tests/levels/swap_worker
 ctest --preset dev -j2
 # The Windows downloads (zip and installer), then the Windows program under Wine through its
 # real windows: from its folder, as a standard user, and installed and uninstalled.

@@ -26,17 +26,26 @@ public:
 // Copies the selected level over the play mode's slot file in LevelDir, backing the slot file
 // up first when it has no backup yet. True exactly when the level was copied over the slot
 // file; CopySucceeded holds the last file copy's result as well. A slot file that exists is never
-// overwritten unless its backup was made, and a backup is never replaced. A level whose file
-// is a swapped-out slot file is copied from that slot's backup. Throws when LevelDir cannot be
-// entered. Works under the level folder's lock: while another Torvex holds it, says so and
-// copies nothing.
+// overwritten unless its backup was made, and a backup is never replaced; whatever stands
+// under the backup's name and is no backup (an empty file, a link, a folder) stops the copy.
+// A level whose file is a swapped-out slot file is copied from that slot's backup. Throws when
+// LevelDir cannot be entered. Works under the level folder's lock: while another Torvex holds
+// it, says so and copies nothing; where no lock is shared, the backup it relies on is held
+// until the level is in place.
 bool copyLevel(SwapView& view);
 
-// Copies the selected backup back over its level file and deletes the backup once the copy is
-// on disk, under the level folder's lock as the copy.
+// Puts the selected backup back over its level file: moves it there in one step, so the
+// backup is gone once the level is restored; a read-only backup is copied and kept. Under the
+// level folder's lock as the copy.
 void restoreBackup(SwapView& view);
 
-// The "*.bak" files of a folder, as the backup list shows them; makes the folder current.
+// The "*.bak" files of a folder, as the backup list shows them; a relative folder is taken
+// from the current one, which stays as it is. The first listing of a folder in a run removes
+// what copies cut short left there.
 std::vector<std::string> backupFiles(const std::string& folder);
+
+// Removes what copies cut short (killed, a power cut) left in a level folder, the first time it
+// is asked for that folder in a run; later calls do nothing.
+void tidyLevelFolder(const std::string& folder);
 
 } // namespace torvex::levels

@@ -8,15 +8,22 @@ namespace torvex::platform {
 namespace {
 
 thread_local std::string t_lastError;
+thread_local FileFailure t_lastFailure = FileFailure::Other;
 
 template <typename Steps> bool recorded(Steps steps) {
     replace::clearSystemError();
     t_lastError.clear();
+    t_lastFailure = FileFailure::Other;
     const bool done = steps();
-    if (done)
+    if (done) {
         t_lastError.clear();
-    else if (t_lastError.empty())
+        t_lastFailure = FileFailure::Other;
+    } else if (t_lastError.empty()) {
+        // A reason of our own (a read-only file, twins) is a refusal of ours, not the system's.
+        if (t_lastFailure == FileFailure::Other && replace::systemErrorDenied())
+            t_lastFailure = FileFailure::AccessDenied;
         t_lastError = replace::systemErrorReason();
+    }
     return done;
 }
 
@@ -30,12 +37,20 @@ void replace::forgetReason() {
     t_lastError.clear();
 }
 
+void replace::keepReplacedUnflushed() {
+    t_lastFailure = FileFailure::ReplacedUnflushed;
+}
+
 bool copyFile(const std::string& from, const std::string& to) {
     return recorded([&] { return replace::copySteps(from, to, true); });
 }
 
 bool createCopy(const std::string& from, const std::string& to) {
     return recorded([&] { return replace::copySteps(from, to, false); });
+}
+
+bool moveOver(const std::string& from, const std::string& to) {
+    return recorded([&] { return replace::moveSteps(from, to); });
 }
 
 bool deleteFile(const std::string& path) {
@@ -48,6 +63,10 @@ bool createDirectory(const std::string& path) {
 
 std::string lastFileError() {
     return t_lastError;
+}
+
+FileFailure lastFileFailure() {
+    return t_lastFailure;
 }
 
 } // namespace torvex::platform

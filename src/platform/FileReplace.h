@@ -9,6 +9,7 @@ namespace torvex::platform::replace {
 // Each system's steps: false on failure, with the system's error code set, or a reason of our
 // own given to keepReason().
 bool copySteps(const std::string& from, const std::string& to, bool replaceTarget);
+bool moveSteps(const std::string& from, const std::string& to);
 bool deleteSteps(const std::string& path);
 bool createDirectorySteps(const std::string& path);
 
@@ -21,5 +22,10 @@ std::string systemErrorReason();
 void keepReason(std::string reason);
 // Forgets the reason of the last failure.
 void forgetReason();
+
+// Marks the failure under way as one that replaced its target before it failed.
+void keepReplacedUnflushed();
+// Whether the system's error code of this thread means access was refused.
+bool systemErrorDenied();
 
 } // namespace torvex::platform::replace

@@ -27,7 +27,12 @@ public:
     State state() const { return m_state; }
     const std::string& reason() const { return m_reason; }
 
+    // A test hook: while on, every lock is Unavailable, as in a folder the system cannot lock
+    // or between two kinds of Torvex whose locks never meet (a Linux one and one under Wine).
+    static void pretendUnavailable(bool on) { s_pretendUnavailable = on; }
+
 private:
+    static inline bool s_pretendUnavailable = false;
     struct Native;
     std::unique_ptr<Native> m_native;
     State m_state = State::Unavailable;

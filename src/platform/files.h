@@ -16,8 +16,19 @@ bool directoryExists(const std::string& path); // a folder
 // reason when it cannot.
 void changeDirectory(const std::string& path);
 
+// Throws SystemError ("Cannot enter the folder ...") with the system's reason when the path
+// names no folder that can be entered; changes nothing.
+void requireFolder(const std::string& path);
+
 // The process's current directory (a host path on Linux).
 std::string currentDirectory();
+
+// The folder the program counts as its working folder (a program path or a host path): the
+// one it last named, else the process's current directory. The program keeps it itself and
+// never changes the process's current directory. Throws SystemError when none has been named
+// and the current directory is gone.
+std::string workingFolder();
+void setWorkingFolder(const std::string& folder);
 
 // Names (no path) of the plain, non-hidden files of a folder matching a mask with * and ?,
 // compared without regard to case, sorted without regard to case. Throws SystemError when the
@@ -48,16 +59,78 @@ bool createCopy(const std::string& from, const std::string& to);
 // Whether two names lead to the same file (a link and its target, two spellings of one name).
 bool sameFile(const std::string& a, const std::string& b);
 
+// What stands under a name, a link at its end not followed. On Linux a name that means several
+// entries up to case with none of its exact spelling is CaseTwins: Wine could take any of them.
+enum class EntryKind { Nothing, File, Folder, Link, Special, CaseTwins };
+struct Entry {
+    EntryKind kind = EntryKind::Nothing;
+    std::uint64_t size = 0; // of a File
+    bool readOnly = false;  // a File the user may not change (judged as copyFile judges it)
+};
+Entry entryAt(const std::string& path);
+
+// Puts a file in another's place in one step, the rename alone, so that no other process ever
+// sees both names holding the data: the moved file takes the replaced one's permissions, and
+// is on disk when this returns. Refuses what copyFile refuses as a target. False on any
+// failure, with both files as they were; lastFileError() says why.
+bool moveOver(const std::string& from, const std::string& to);
+
+// Removes what copies cut short (power cut, kill -9) left in a folder: their temporary files,
+// and the second names of FileHold whose file still has its first. What a running copy uses
+// stays. Failures change nothing and are not reported.
+void removeLeftovers(const std::string& folder);
+
+// A second, hidden name for a file beside it, for as long as the object lives: whatever another
+// process does to the first name meanwhile (moves it, or replaces what it moved), the data
+// stays on disk until the hold ends or gives it a name again. Where the file system has no
+// hard links, nothing is held.
+class FileHold {
+public:
+    explicit FileHold(const std::string& path);
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+    bool held() const { return !m_hold.empty(); }
+    // Whether the name leads to the held file.
+    bool isAt(const std::string& path) const;
+    // Gives the held file the name, only where nothing stands under it; the hold ends either way
+    // when it succeeds. False, with the hold kept, when it cannot.
+    bool nameAgain(const std::string& path);
+    // Ends the hold and leaves the second name in place: its path, for the player to find.
+    std::string keep();
+
+private:
+    std::string m_hold; // host path of the second name
+    int m_lock = -1;    // Linux: keeps removeLeftovers away while held
+};
+
 // Deletes a file; a read-only one, or a name that means several files up to case, is refused.
 bool deleteFile(const std::string& path);
 
 // Creates one folder level; false when it cannot (the folder exists already included).
 bool createDirectory(const std::string& path);
 
-// Why the last copyFile, deleteFile or createDirectory on this thread failed, in words that may
+// Why the last copyFile, createCopy, moveOver, deleteFile or createDirectory on this thread
+// failed, in words that may
 // name files ("No space left on device", "C:\AvP\temple.bak is read-only"); empty after one of
 // them succeeded.
 std::string lastFileError();
+
+// What the last of them left behind when it failed, where that is more than "nothing changed".
+enum class FileFailure {
+    Other,            // the target is as it was
+    AccessDenied,     // the same, and the system refused access: a protected folder or file
+    ReplacedUnflushed // the target was replaced, but the folder could not be flushed after
+};
+FileFailure lastFileFailure();
+
+// What a player can do about a folder the system does not let them write, in a sentence or two.
+std::string protectedFolderAdvice();
+
+// A program path made absolute, the process's current folder taken for a relative one; an
+// absolute path comes back unchanged. Throws SystemError when the current folder is gone.
+std::string absolutePath(const std::string& path);
 
 // The longest path Windows accepts, in characters.
 constexpr std::size_t MaxWindowsPath = 32767;

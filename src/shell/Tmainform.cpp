@@ -501,9 +501,12 @@ void Tmainform::FormCreate() {
         }
         setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
         ProgramDir = programDirectory();
-        platform::changeDirectory(ProgramDir);
+        // The program's working folder, which the game directory dialog starts on; the
+        // process's current folder is left as it is.
+        platform::setWorkingFolder(ProgramDir);
+        // A start folder that is gone holds no backups to show, and costs nothing else.
         if (m_startFolderError)
-            std::rethrow_exception(std::exchange(m_startFolderError, nullptr));
+            reportException(std::exchange(m_startFolderError, nullptr));
         copyBackupNames();
         RadioGroup1Click();
     } catch (...) {
@@ -642,6 +645,7 @@ void Tmainform::Exit1Click() {
 }
 
 void Tmainform::showBackupsOf(const std::string& levelDir) {
+    levels::tidyLevelFolder(levelDir);
     FileListBox->setDirectory(levelDir);
     copyBackupNames();
 }
@@ -677,26 +681,23 @@ void Tmainform::showRestoreReleased() {
 
 namespace {
 
-// The button stays pressed and the cursor busy while a large file is copied on this thread;
-// both are drawn now, since no event is handled until the copy ends.
-void showBusy(bool busy, PictureBox* button, PictureBox* pressed) {
-    if (busy) {
-        button->setPicture(pressed->picture());
-        button->repaint();
+// The cursor is busy while a large file is copied on this thread. The button keeps its look:
+// pressed only while the mouse holds it, not when the menu, Enter or the wizard copies.
+void showBusy(bool busy) {
+    if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
+    else
         QApplication::restoreOverrideCursor();
-    }
 }
 
 } // namespace
 
 void Tmainform::showCopying(bool copying) {
-    showBusy(copying, copyimg, copypressed);
+    showBusy(copying);
 }
 
 void Tmainform::showRestoring(bool restoring) {
-    showBusy(restoring, restoreimg, restpressed);
+    showBusy(restoring);
 }
 
 void Tmainform::SearchView::showBackupsOf(const std::string& levelDir) {

@@ -239,7 +239,6 @@ void Tskinform::FormShow() {
             for (const std::string& entry : entries)
                 addEntry(skindirlist, entry, SkinRowHeight);
             m_listedFolder = folder;
-            platform::changeDirectory(folder);
         } catch (const platform::SystemError& e) {
             // Shown beneath the message below, which says only that no skin could be chosen.
             m_listError = e.what();

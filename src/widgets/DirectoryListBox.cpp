@@ -92,12 +92,12 @@ private:
 DirectoryListBox::DirectoryListBox(QWidget* parent) : BrowseList(parent) {
     setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::openItem);
-    // A working directory that cannot be listed leaves the list empty until the user moves.
+    // A working folder that cannot be listed leaves the list empty until the user moves.
     try {
-        setDirectory(platform::programPathOf(platform::currentDirectory()));
+        setDirectory(platform::programPathOf(platform::workingFolder()));
     } catch (const std::exception&) {
         try {
-            m_directory = platform::programPathOf(platform::currentDirectory());
+            m_directory = platform::programPathOf(platform::workingFolder());
         } catch (const std::exception&) {
             // No working directory at all (its folder is gone): no folder until the user picks.
         }

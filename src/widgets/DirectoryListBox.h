@@ -16,7 +16,7 @@ class FileListBox;
 class DirectoryListBox : public BrowseList {
     Q_OBJECT
 public:
-    // Starts on the process's working directory.
+    // Starts on the program's working folder (platform::workingFolder()).
     explicit DirectoryListBox(QWidget* parent = nullptr);
 
     // The file list that follows this folder.

@@ -28,7 +28,6 @@ void FileListBox::setDirectory(const std::string& folder) {
 void FileListBox::reread() {
     if (m_directory.empty() && !m_noStartFolder.empty())
         throw platform::SystemError(m_noStartFolder);
-    platform::changeDirectory(m_directory);
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
     for (const std::string& name : files) {

@@ -19,8 +19,8 @@ public:
     void setDirectory(const std::string& folder);
     const std::string& directory() const { return m_directory; }
 
-    // Reads the folder again. Reading makes it the current directory; a folder that cannot be
-    // read throws and leaves the items as they were.
+    // Reads the folder again; a folder that cannot be read throws and leaves the items as they
+    // were. Starts on the folder the program was started in.
     void reread();
 
     QStringList names() const;

@@ -1,12 +1,16 @@
 // One Torvex's copy or restore, run as a process of its own, for the tests in which two of them
 // work in one level folder at once. Every box is answered OK after a random pause, as a player
 // would, and its text is printed.
-//   swap_worker LEVELDIR SEED copy MODE "LEVEL NAME"
-//   swap_worker LEVELDIR SEED restore BACKUP
+//   swap_worker LEVELDIR SEED [nolock] [after=FILE] copy MODE "LEVEL NAME"
+//   swap_worker LEVELDIR SEED [nolock] [after=FILE] restore BACKUP
+// With nolock its folder lock is never taken, as between a Linux Torvex and one under Wine.
+// With after=FILE it starts once FILE exists, so that workers slow to start (under Wine) still
+// start together.
 
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "levels/LevelSwap.h"
+#include "platform/FolderLock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,11 +58,38 @@ int main(int argc, char** argv) {
         return 2;
     torvex::LevelDir = argv[1];
     g_random.seed(unsigned(std::strtoul(argv[2], nullptr, 10)));
+    if (std::string(argv[3]) == "nolock") {
+        torvex::platform::FolderLock::pretendUnavailable(true);
+        --argc;
+        ++argv;
+    }
+    if (std::string(argv[3]).rfind("after=", 0) == 0) {
+        const std::string go = std::string(argv[3]).substr(6);
+        for (;;) {
+            if (std::FILE* file = std::fopen(go.c_str(), "rb")) {
+                std::fclose(file);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        --argc;
+        ++argv;
+    }
+    if (argc < 5)
+        return 2;
     const std::string operation = argv[3];
     SlowPlayer player;
     torvex::setMessagePresenter(&player);
     Selection selection;
+    // When it worked, on the wall clock, which a Windows worker under Wine reads as the Linux
+    // one does: the test sees from it whether two workers overlapped.
+    const auto now = [] {
+        return (long long)std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
     pause(15);
+    const long long started = now();
     try {
         if (operation == "copy" && argc == 6) {
             selection.mode = std::atoi(argv[4]);
@@ -74,6 +105,7 @@ int main(int argc, char** argv) {
         std::printf("exception: %s\n", error.what());
         return 1;
     }
+    std::printf("worked %lld %lld\n", started, now());
     torvex::setMessagePresenter(nullptr);
     return 0;
 }

@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace torvex;
 using Names = std::vector<std::string>;
@@ -58,7 +61,13 @@ public:
     // The busy look: never left on, and never on while a box is up (checked by the boxes).
     int busy = 0;
     int busyChanges = 0;
-    void showCopying(bool on) override { markBusy(on); }
+    // Runs as each copy's file operation starts: what another process does at that moment.
+    std::function<void()> whileCopying;
+    void showCopying(bool on) override {
+        markBusy(on);
+        if (on && whileCopying)
+            whileCopying();
+    }
     void showRestoring(bool on) override { markBusy(on); }
 
 private:
@@ -76,9 +85,11 @@ public:
     ~AnyBoxes() override { setMessagePresenter(m_previous); }
     BoxButton present(const MessageBox& box) override {
         texts.push_back(box.text);
+        shown.push_back(box);
         return BoxButton::Ok;
     }
     Names texts;
+    std::vector<MessageBox> shown;
 
 private:
     MessagePresenter* m_previous;
@@ -153,6 +164,13 @@ private slots:
     void twoTorvexNeverLoseTheGamesLevel();
     void swappedOutLevelComesFromItsBackup_data();
     void swappedOutLevelComesFromItsBackup();
+    void whatIsNoBackupStopsTheCopy_data();
+    void whatIsNoBackupStopsTheCopy();
+    void aRestoreBetweenTheCheckAndTheOverwrite_data();
+    void aRestoreBetweenTheCheckAndTheOverwrite();
+    void relativeLevelFolder_data();
+    void relativeLevelFolder();
+    void leftoversGoAtTheFirstListing();
 
 private:
     QString rifs() const { return m_game->filePath("AvP_Rifs"); }
@@ -176,6 +194,7 @@ void LevelSwapTest::init() {
 
 void LevelSwapTest::cleanup() {
     platform::FaultInjection::disarm();
+    platform::FolderLock::pretendUnavailable(false);
     QDir::setCurrent(m_startDir);
     m_game.reset();
     resetGlobals();
@@ -261,7 +280,7 @@ void LevelSwapTest::firstCopyBacksUpTheSlotFile() {
     QCOMPARE(view.copyReleased, 1);
     QCOMPARE(view.busyChanges, 4); // on and off around the backup and around the level copy
     QVERIFY(CopySucceeded);
-    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QCOMPARE(QDir::currentPath(), m_startDir); // the process's current folder is not ours
     QCOMPARE(everything(rifs()).size(), untouched.size() + 2);
 }
 
@@ -338,12 +357,6 @@ void LevelSwapTest::failedCopies_data() {
         << QByteArray("game's temple.rif") << QByteArray("game's temple.rif") << false
         << QStringList{"Copying ", "\\AvP_Rifs\\hangar.rif (", "/AvP_Rifs/hangar.rif)",
                        "No such file or directory", "temple.rif has been left as it was"};
-    QTest::newRow("backup cannot be made: slot file kept")
-        << ""
-        << "temple.bak" << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
-        << QByteArray("game's temple.rif") << QByteArray("<missing>") << false
-        << QStringList{"\\AvP_Rifs\\temple.bak (", "/AvP_Rifs/temple.bak)",
-                       "temple.rif has not been overwritten"};
     // Something stands under the slot's name: it is not the player's to lose, nor ours to fill.
     QTest::newRow("slot is a folder")
         << "temple.rif"
@@ -460,9 +473,11 @@ void LevelSwapTest::restore() {
     view.backup = backup.toStdString();
     test::ScriptedMessages boxes;
     expectBoxes(boxes, {"information:" + target + " RESTORED!"});
-    boxes.onShow = [&](const MessageBox&) { // the backup goes only once the box is closed
+    // The backup is moved onto the level in one step before the box: at no moment are both
+    // there for another Torvex to trust the backup and then lose it with its deletion.
+    boxes.onShow = [&](const MessageBox&) {
         QCOMPARE(contentOf(rif(target)), QByteArray("backed up"));
-        QVERIFY(QFile::exists(rif(backup)));
+        QVERIFY(!QFile::exists(rif(backup)));
     };
     levels::restoreBackup(view);
 
@@ -481,23 +496,44 @@ void LevelSwapTest::failedRestores_data() {
     QTest::addColumn<QString>("selected"); // empty: nothing selected
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("succeeded");
-    QTest::addColumn<QString>("reason"); // beneath the error box, after the file names
-    QTest::newRow("nothing selected") << ""
-                                      << "plain:No Backup Selected" << true << "";
+    QTest::addColumn<QStringList>("detail"); // beneath the error box
+    QTest::addColumn<Names>("listed");       // baklist's items afterwards: read again or not
+    const Names stale{"fall.bak", "temple.bak"};
+    QTest::newRow("nothing selected")
+        << ""
+        << "plain:No Backup Selected" << true << QStringList{} << stale;
+    // Gone since the list was read: said so, and the list no longer offers it.
     QTest::newRow("backup deleted by hand")
         << "temple.bak"
-        << "error:ERROR CANNOT COPY FILE" << false << "No such file or directory";
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"temple.bak is no longer in ", "\\AvP_Rifs (", "/AvP_Rifs)",
+                       "deleted or restored since the list was read",
+                       "temple.rif has been left as it was."}
+        << Names{"jockey.bak"};
     QTest::newRow("backup is a folder")
         << "fall.bak"
-        << "error:ERROR CANNOT COPY FILE" << false << "fall.bak is not a plain file";
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"\\AvP_Rifs\\fall.bak (", "/AvP_Rifs/fall.rif)",
+                       "fall.bak is not a plain file",
+                       "fall.rif has been left as it was, and fall.bak is kept"}
+        << stale;
+    // Restoring it would empty the level file.
+    QTest::newRow("backup is empty")
+        << "jockey.bak"
+        << "error:ERROR CANNOT COPY FILE" << false
+        << QStringList{"jockey.bak is empty: it is not a backup of jockey.rif.", "\\AvP_Rifs (",
+                       "jockey.rif has been left as it was, and jockey.bak is kept"}
+        << stale;
 }
 
 void LevelSwapTest::failedRestores() {
     QFETCH(QString, selected);
     QFETCH(QString, box);
     QFETCH(bool, succeeded);
-    QFETCH(QString, reason);
+    QFETCH(QStringList, detail);
+    QFETCH(Names, listed);
     QVERIFY(QDir(rifs()).mkdir("fall.bak"));
+    put(rif("jockey.bak"), "");
     CopySucceeded = true;
     FakeView view;
     view.backups = {"fall.bak", "temple.bak"}; // listed before temple.bak was deleted
@@ -511,20 +547,16 @@ void LevelSwapTest::failedRestores() {
 
     QVERIFY(boxes.allAnswered());
     QCOMPARE(CopySucceeded, succeeded);
-    QCOMPARE(view.refreshes, 0);
-    QCOMPARE(view.backups, (Names{"fall.bak", "temple.bak"}));
+    const bool readAgain = listed != Names{"fall.bak", "temple.bak"};
+    QCOMPARE(view.refreshes, readAgain ? 1 : 0);
+    QCOMPARE(view.backups, listed);
     QCOMPARE(view.restoreReleased, 1);
     QCOMPARE(everything(rifs()), before);
-    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
-    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
-    if (!reason.isEmpty()) {
-        const QString shown = QString::fromStdString(boxes.shown().at(0).detail);
-        const QString level = selected.left(selected.size() - 4) + ".rif";
-        for (const QString& part :
-             {"\\AvP_Rifs\\" + selected + " (", "/AvP_Rifs/" + level + ")", reason,
-              level + " has been left as it was, and " + selected + " is kept"})
-            QVERIFY2(shown.contains(part), qPrintable(part + " not in: " + shown));
-    }
+    for (const char* slot : SlotFiles)
+        QCOMPARE(contentOf(rif(slot)), QByteArray("game's ") + slot);
+    const QString shown = QString::fromStdString(boxes.shown().at(0).detail);
+    for (const QString& part : detail)
+        QVERIFY2(shown.contains(part), qPrintable(part + " not in: " + shown));
 }
 
 void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
@@ -532,7 +564,7 @@ void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
         put(rif(name), "x");
     QVERIFY(QDir(rifs()).mkdir("x.bak"));
     QCOMPARE(levels::backupFiles(LevelDir), (Names{"b.bak", "Fall.BAK", "temple.bak"}));
-    QCOMPARE(QDir::currentPath(), QFileInfo(rifs()).canonicalFilePath());
+    QCOMPARE(QDir::currentPath(), m_startDir);
     QVERIFY_THROWS_EXCEPTION(platform::SystemError,
                              levels::backupFiles(m_game->path().toStdString() + "\\Gone"));
 }
@@ -543,13 +575,43 @@ void LevelSwapTest::faultAtEveryStepLosesNothing_data() {
     QTest::addColumn<bool>("persistent");
     QTest::newRow("copy, EIO once") << false << EIO << false;
     QTest::newRow("copy, disk full from then on") << false << ENOSPC << true;
+    QTest::newRow("copy, access denied once") << false << EACCES << false;
     QTest::newRow("restore, EIO once") << true << EIO << false;
     QTest::newRow("restore, disk full from then on") << true << ENOSPC << true;
+    QTest::newRow("restore, access denied once") << true << EACCES << false;
+}
+
+// What a failed copy's box says of a file matches what the file holds: a copy whose rename
+// was done before a later step failed said that the file had been left as it was.
+void checkBoxesSayWhatIsOnDisk(const std::vector<MessageBox>& shown, const QByteArray& slot,
+                               const QByteArray& backup, const QByteArray& game,
+                               const QString& where, int& advised) {
+    for (const MessageBox& box : shown) {
+        if (box.kind != BoxKind::Error)
+            continue;
+        const QString detail = QString::fromStdString(box.detail);
+        const QString context = where + "\n" + detail;
+        // Said where the system refused to write; a file already in place needs no advice.
+        if (detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))) &&
+            !detail.contains("already holds")) {
+            QVERIFY2(detail.contains("The game's folder is protected"), qPrintable(context));
+            ++advised;
+        }
+        if (box.text == "Couldnt Copy File!!" || box.text == "ERROR CANNOT COPY FILE") {
+            const bool restoring = box.text != "Couldnt Copy File!!";
+            const bool replaced = restoring ? slot == game : slot != game;
+            QVERIFY2(detail.contains(replaced ? "temple.rif already holds"
+                                              : "temple.rif has been left as it was"),
+                     qPrintable(context));
+        }
+        if (box.text == "Couldnt Backup FILE" && backup != "<missing>")
+            QVERIFY2(detail.contains("temple.bak already holds"), qPrintable(context));
+    }
 }
 
 // A fault at every step in turn, each on a fresh folder. Whatever the step, every file is
-// wholly old or wholly new, no temporary file remains, and the game's own temple.rif always
-// survives in temple.rif or temple.bak.
+// wholly old or wholly new, no temporary file remains, the game's own temple.rif always
+// survives in temple.rif or temple.bak, and the boxes say which.
 void LevelSwapTest::faultAtEveryStepLosesNothing() {
     QFETCH(bool, restoring);
     QFETCH(int, error);
@@ -558,6 +620,7 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
     const QByteArray level = "level hangar.rif";
     const QStringList allowed{"hangar.rif", "temple.bak", "temple.rif"};
     int faults = 0;
+    int advised = 0;
     for (long step = 1;; ++step) {
         QVERIFY2(step < 100, "the operation never finished");
         QDir(rifs()).removeRecursively();
@@ -602,6 +665,9 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
             QVERIFY2(allowed.contains(name), qPrintable(name + ", " + where));
         if (CopySucceeded && !threw) // else it may be the backup copy's result
             QCOMPARE(slot, restoring ? game : level);
+        checkBoxesSayWhatIsOnDisk(boxes.shown, slot, backup, game, where, advised);
+        if (QTest::currentTestFailed())
+            return;
         if (!fired) {
             QVERIFY(CopySucceeded);
             QCOMPARE(boxes.texts.back(), restoring ? "temple.rif RESTORED!" : "DONE!");
@@ -612,33 +678,47 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
         ++faults;
     }
     // Entering the folder, the copies' steps, the listing and the delete all had their turn.
-    QVERIFY2(faults >= (restoring ? 10 : 20), qPrintable(QString::number(faults)));
+    // A restore is a move now: the rename, the folder's flush and the listing.
+    QVERIFY2(faults >= (restoring ? 5 : 20), qPrintable(QString::number(faults)));
+    // A refusal of access anywhere a copy writes says what the player can do about it.
+    if (error == EACCES)
+        QVERIFY(advised > 0);
 }
 
 void LevelSwapTest::fullDisk_data() {
     QTest::addColumn<bool>("restoring");
     QTest::addColumn<int>("slotKiB");
-    QTest::addColumn<int>("otherKiB"); // hangar.rif, or temple.bak when restoring
+    QTest::addColumn<int>("otherKiB");  // hangar.rif, or temple.bak when restoring
+    QTest::addColumn<bool>("readOnly"); // temple.bak: a restore then copies it and keeps it
     QTest::addColumn<QStringList>("script");
-    QTest::addColumn<bool>("backupKept");
+    QTest::addColumn<QByteArray>("slotAfter"); // "slot", "other"
+    QTest::addColumn<QByteArray>("backupAfter");
     QTest::addColumn<QStringList>("files");
     QTest::newRow("level larger than the space left")
-        << false << 8 << 40 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"}
-        << true << QStringList{"hangar.rif", "temple.bak", "temple.rif"};
+        << false << 8 << 40 << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Copy File!!"} << QByteArray("slot")
+        << QByteArray("slot") << QStringList{"hangar.rif", "temple.bak", "temple.rif"};
     QTest::newRow("backup larger than the space left")
-        << false << 32 << 4 << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"}
-        << false << QStringList{"hangar.rif", "temple.rif"};
+        << false << 32 << 4 << false
+        << QStringList{"plain:BACKING UP TEMPLE", "error:Couldnt Backup FILE"} << QByteArray("slot")
+        << QByteArray("<missing>") << QStringList{"hangar.rif", "temple.rif"};
+    // The backup is moved onto the level: no data is written.
     QTest::newRow("restore larger than the space left")
-        << true << 4 << 32 << QStringList{"error:ERROR CANNOT COPY FILE"} << true
-        << QStringList{"temple.bak", "temple.rif"};
+        << true << 4 << 32 << false << QStringList{"information:temple.rif RESTORED!"}
+        << QByteArray("other") << QByteArray("<missing>") << QStringList{"temple.rif"};
+    QTest::newRow("restore of a read-only backup larger than the space left")
+        << true << 4 << 32 << true << QStringList{"error:ERROR CANNOT COPY FILE"}
+        << QByteArray("slot") << QByteArray("other") << QStringList{"temple.bak", "temple.rif"};
 }
 
 void LevelSwapTest::fullDisk() {
     QFETCH(bool, restoring);
     QFETCH(int, slotKiB);
     QFETCH(int, otherKiB);
+    QFETCH(bool, readOnly);
     QFETCH(QStringList, script);
-    QFETCH(bool, backupKept);
+    QFETCH(QByteArray, slotAfter);
+    QFETCH(QByteArray, backupAfter);
     QFETCH(QStringList, files);
     SmallDisk disk;
     if (!disk.mounted())
@@ -646,10 +726,15 @@ void LevelSwapTest::fullDisk() {
     const QString dir = disk.path();
     const QByteArray slot(slotKiB * 1024, 's');
     const QByteArray other(otherKiB * 1024, 'o');
+    const QMap<QByteArray, QByteArray> content{
+        {"slot", slot}, {"other", other}, {"<missing>", "<missing>"}};
     put(dir + "/temple.rif", slot);
     put(dir + (restoring ? "/temple.bak" : "/hangar.rif"), other);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(dir + "/temple.bak", QFile::ReadOwner | QFile::ReadGroup));
     LevelDir = dir.toStdString();
-    CopySucceeded = true;
+    const bool succeeds = script.last().startsWith("information:");
+    CopySucceeded = !succeeds;
 
     FakeView view;
     view.level = "Hanger - M6";
@@ -662,10 +747,9 @@ void LevelSwapTest::fullDisk() {
         levels::copyLevel(view);
 
     QVERIFY(boxes.allAnswered());
-    QVERIFY(!CopySucceeded);
-    QCOMPARE(contentOf(dir + "/temple.rif"), slot);
-    const QByteArray backup = contentOf(dir + "/temple.bak");
-    QCOMPARE(backup, backupKept ? (restoring ? other : slot) : QByteArray("<missing>"));
+    QCOMPARE(CopySucceeded, succeeds);
+    QCOMPARE(contentOf(dir + "/temple.rif"), content[slotAfter]);
+    QCOMPARE(contentOf(dir + "/temple.bak"), content[backupAfter]);
     QCOMPARE(everything(dir), files);
 }
 
@@ -791,20 +875,33 @@ void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel_data() {
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("second");
     QTest::addColumn<bool>("swapped"); // temple.rif holds another level, temple.bak the game's
-    QTest::newRow("copy and copy") << QStringList{"copy", "0", "Hanger - M6"}
-                                   << QStringList{"copy", "0", "Vaults - P3"} << false;
-    QTest::newRow("restore and copy")
-        << QStringList{"restore", "temple.bak"} << QStringList{"copy", "0", "Vaults - P3"} << true;
+    QTest::addColumn<bool>("locked");  // else neither meets the other's lock
+    const QStringList restore{"restore", "temple.bak"};
+    for (const bool locked : {true, false}) {
+        const char* const how = locked ? "" : ", no shared lock";
+        QTest::addRow("copy and copy%s", how)
+            << QStringList{"copy", "0", "Hanger - M6"} << QStringList{"copy", "0", "Vaults - P3"}
+            << false << locked;
+        QTest::addRow("restore and copy%s", how)
+            << restore << QStringList{"copy", "0", "Vaults - P3"} << true << locked;
+        QTest::addRow("restore and restore%s", how) << restore << restore << true << locked;
+    }
 }
 
 // Two Torvex processes, each answering its boxes after random pauses, work in one folder over
-// and over; after every round the game's own temple.rif is in the slot or in its backup.
+// and over; after every round the game's own temple.rif is in the slot or in its backup, and a
+// backup holds nothing else. Without a shared lock (a Linux Torvex and one under Wine, or a
+// folder that cannot be locked) that rests on the files alone: a restore that left its backup
+// beside the restored level until its box was closed lost the level to a copy made meanwhile.
 void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(bool, swapped);
+    QFETCH(bool, locked);
     constexpr int Rounds = 100;
     const QByteArray original = "game's temple.rif";
+    const QList<QByteArray> levels{original, "level hangar.rif", "level vaults.rif"};
+    const QStringList lock = locked ? QStringList{} : QStringList{"nolock"};
     int overlaps = 0;
     for (int round = 0; round < Rounds; ++round) {
         QTemporaryDir game;
@@ -819,28 +916,41 @@ void LevelSwapTest::twoTorvexNeverLoseTheGamesLevel() {
         QProcess a;
         QProcess b;
         const QString seed = QString::number(QRandomGenerator::global()->generate());
-        a.start(SWAP_WORKER, QStringList{folder, seed} + first);
-        b.start(SWAP_WORKER, QStringList{folder, seed + "1"} + second);
+        a.start(SWAP_WORKER, QStringList{folder, seed} + lock + first);
+        b.start(SWAP_WORKER, QStringList{folder, seed + "1"} + lock + second);
         QVERIFY(a.waitForFinished(20000));
         QVERIFY(b.waitForFinished(20000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
-        const QByteArray said = a.readAllStandardOutput() + b.readAllStandardOutput();
-        if (said.contains("Another Torvex"))
+        const QByteArray saidA = a.readAllStandardOutput();
+        const QByteArray saidB = b.readAllStandardOutput();
+        const auto span = [](const QByteArray& said) {
+            const QList<QByteArray> words = said.mid(said.lastIndexOf("worked ")).split(' ');
+            return std::pair(words.value(1).toLongLong(), words.value(2).trimmed().toLongLong());
+        };
+        const auto [startA, endA] = span(saidA);
+        const auto [startB, endB] = span(saidB);
+        if (startA < endB && startB < endA)
             ++overlaps;
+        const QByteArray said = saidA + saidB;
 
         const QByteArray slot = contentOf(folder + "/temple.rif");
         const QByteArray backup = contentOf(folder + "/temple.bak");
-        QVERIFY2(slot == original || backup == original,
-                 qPrintable(QString("round %1: temple.rif holds '%2', temple.bak '%3'; boxes:\n%4")
-                                .arg(round)
-                                .arg(QString::fromUtf8(slot), QString::fromUtf8(backup),
-                                     QString::fromUtf8(said))));
+        const QString where =
+            QString("round %1: temple.rif holds '%2', temple.bak '%3'; boxes:\n%4")
+                .arg(round)
+                .arg(QString::fromUtf8(slot), QString::fromUtf8(backup), QString::fromUtf8(said));
+        QVERIFY2(slot == original || backup == original, qPrintable(where));
+        QVERIFY2(backup == original || backup == "<missing>", qPrintable(where));
+        QVERIFY2(levels.contains(slot), qPrintable(where));
         for (const QString& name : everything(folder))
             QVERIFY2(!name.startsWith('.'), qPrintable(name));
     }
     // Otherwise the two never met, and the rounds showed nothing.
-    QVERIFY2(overlaps > 0, "the two processes never worked in the folder at the same time");
+    QVERIFY2(overlaps > Rounds / 2, qPrintable(QString("the two processes worked at the same "
+                                                       "time in %1 of %2 rounds only")
+                                                   .arg(overlaps)
+                                                   .arg(Rounds)));
     qInfo("%d of %d rounds had the two at work at once", overlaps, Rounds);
 }
 
@@ -872,6 +982,180 @@ void LevelSwapTest::swappedOutLevelComesFromItsBackup() {
     QCOMPARE(contentOf(rif("temple.rif")), copied);
     QCOMPARE(contentOf(rif("fall.rif")), QByteArray("level derelict.rif"));
     QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+}
+
+// Whatever stands under the backup's name and is no backup of the slot: the copy changes
+// nothing and says why. Trusting any of them lost the game's level for good, since a backup is
+// never replaced.
+void LevelSwapTest::whatIsNoBackupStopsTheCopy_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty file")
+        << "empty"
+        << "temple.bak is empty: it is not a backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("link to another file") << "link hangar.rif"
+                                          << "temple.bak is a link to another name: it is not a "
+                                             "backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("link to the slot") << "link temple.rif"
+                                      << "temple.bak is a link to another name: it is not a backup "
+                                         "of temple.rif. Move it away and copy again.";
+    QTest::newRow("dangling link") << "link nowhere.rif"
+                                   << "temple.bak is a link to another name: it is not a backup of "
+                                      "temple.rif. Move it away and copy again.";
+    QTest::newRow("hard link to the slot")
+        << "hard link"
+        << "temple.bak is another name of temple.rif (a hard link): it is not a backup of "
+           "temple.rif. Move it away and copy again.";
+    QTest::newRow("folder")
+        << "folder"
+        << "temple.bak is a folder: it is not a backup of temple.rif. Move it away and copy again.";
+    QTest::newRow("pipe") << "fifo"
+                          << "temple.bak is a pipe, device or socket: it is not a backup of "
+                             "temple.rif. Move it away and copy again.";
+    QTest::newRow("case twins, none of the exact name")
+        << "twins"
+        << "TEMPLE.BAK and Temple.bak all match temple.bak without regard to case, and none is "
+           "named exactly so: none is a backup of temple.rif. Move them away and copy again.";
+}
+
+void LevelSwapTest::whatIsNoBackupStopsTheCopy() {
+    QFETCH(QString, what);
+    QFETCH(QString, why);
+    const QString backup = rif("temple.bak");
+    if (what == "empty") {
+        put(backup, "");
+    } else if (what.startsWith("link ")) {
+        QVERIFY(QFile::link(what.section(' ', 1), backup));
+    } else if (what == "hard link") {
+        QCOMPARE(::link(QFile::encodeName(rif("temple.rif")).constData(),
+                        QFile::encodeName(backup).constData()),
+                 0);
+    } else if (what == "folder") {
+        QVERIFY(QDir(rifs()).mkdir("temple.bak"));
+    } else if (what == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(backup).constData(), 0644), 0);
+    } else {
+        put(rif("Temple.bak"), "one");
+        put(rif("TEMPLE.BAK"), "two");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString& name : everything(rifs()))
+        before[name] = QFileInfo(rif(name)).isFile() ? contentOf(rif(name)) : QByteArray("-");
+    CopySucceeded = true;
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    boxes.expect(BoxKind::Error, "Couldnt Backup FILE");
+    QVERIFY(!levels::copyLevel(view));
+
+    QVERIFY(boxes.allAnswered());
+    const QString detail = QString::fromStdString(boxes.shown().front().detail);
+    for (const QString& part : {why, QString("\nIn "), QString("\\AvP_Rifs ("),
+                                QString("temple.rif has not been overwritten.")})
+        QVERIFY2(detail.contains(part), qPrintable(part + " not in: " + detail));
+    QVERIFY(!CopySucceeded);
+    QCOMPARE(view.copyReleased, 1);
+    QCOMPARE(view.busyChanges, 0);
+    QMap<QString, QByteArray> after;
+    for (const QString& name : everything(rifs()))
+        after[name] = QFileInfo(rif(name)).isFile() ? contentOf(rif(name)) : QByteArray("-");
+    QCOMPARE(after, before);
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("game's temple.rif"));
+}
+
+void LevelSwapTest::aRestoreBetweenTheCheckAndTheOverwrite_data() {
+    QTest::addColumn<bool>("madeNow"); // the backup is made by this copy, else it was there
+    QTest::newRow("backup there before") << false;
+    QTest::newRow("backup made by the copy") << true;
+}
+
+// Another Torvex, one that does not meet our lock, restores temple.bak (moves it onto
+// temple.rif) after the copy has found its backup and before the level replaces the slot: the
+// backup the copy relied on is named again, so the game's level survives the overwrite.
+void LevelSwapTest::aRestoreBetweenTheCheckAndTheOverwrite() {
+    QFETCH(bool, madeNow);
+    if (!madeNow) {
+        put(rif("temple.bak"), "game's temple.rif");
+        put(rif("temple.rif"), "level hangar.rif");
+    }
+    platform::FolderLock::pretendUnavailable(true);
+    FakeView view;
+    view.level = "Vaults - P3";
+    int copies = 0;
+    view.whileCopying = [&] {
+        if (++copies == (madeNow ? 2 : 1)) // at the level copy
+            QVERIFY(QFile::rename(rif("temple.bak"), rif("temple.rif")) ||
+                    (QFile::remove(rif("temple.rif")) &&
+                     QFile::rename(rif("temple.bak"), rif("temple.rif"))));
+    };
+    test::ScriptedMessages boxes;
+    if (madeNow)
+        boxes.expect(BoxKind::Plain, "BACKING UP TEMPLE");
+    boxes.expect(BoxKind::Plain, "DONE!");
+    QVERIFY(levels::copyLevel(view));
+    platform::FolderLock::pretendUnavailable(false);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")), QByteArray("level vaults.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")), QByteArray("game's temple.rif"));
+    for (const QString& name : everything(rifs()))
+        QVERIFY2(!name.startsWith('.'), qPrintable(name));
+}
+
+void LevelSwapTest::relativeLevelFolder_data() {
+    QTest::addColumn<bool>("heldElsewhere"); // another Torvex holds the folder's lock
+    QTest::newRow("copy") << false;
+    QTest::newRow("the lock is the folder's") << true;
+}
+
+// A level folder named relative to the current folder means that folder at every step: the
+// lock, the backup and the copy. Entering it first made the lock and the copy look for it
+// again inside itself.
+void LevelSwapTest::relativeLevelFolder() {
+    QFETCH(bool, heldElsewhere);
+    QVERIFY(QDir::setCurrent(m_game->path()));
+    LevelDir = "AvP_Rifs";
+    std::optional<platform::FolderLock> other;
+    if (heldElsewhere)
+        other.emplace(rifs().toStdString());
+
+    FakeView view;
+    view.level = "Hanger - M6";
+    test::ScriptedMessages boxes;
+    if (heldElsewhere)
+        boxes.expect(BoxKind::Error, "Another Torvex is working in this level folder");
+    else
+        expectBoxes(boxes, {"plain:BACKING UP TEMPLE", "plain:DONE!"});
+    QCOMPARE(levels::copyLevel(view), !heldElsewhere);
+
+    QVERIFY(boxes.allAnswered());
+    QCOMPARE(contentOf(rif("temple.rif")),
+             QByteArray(heldElsewhere ? "game's temple.rif" : "level hangar.rif"));
+    QCOMPARE(contentOf(rif("temple.bak")),
+             QByteArray(heldElsewhere ? "<missing>" : "game's temple.rif"));
+    QCOMPARE(view.backups, heldElsewhere ? Names{} : Names{"temple.bak"});
+    QCOMPARE(QDir::currentPath(), m_game->path());
+}
+
+// A copy killed mid-way leaves its temporary file, and maybe the second name it held a backup
+// by; the first listing of the folder removes them, unless the file has no other name left.
+void LevelSwapTest::leftoversGoAtTheFirstListing() {
+    put(rif(".temple.rif.torvex-a1b2c3"), "half a level");
+    QCOMPARE(::link(QFile::encodeName(rif("fall.rif")).constData(),
+                    QFile::encodeName(rif(".fall.bak.torvex-hold-x1y2z3")).constData()),
+             0);
+    put(rif(".jockey.bak.torvex-hold-q1w2e3"), "all that is left of it");
+    put(rif(".profile.torvex-settings"), "not ours");
+    const QStringList before = everything(rifs());
+
+    QCOMPARE(levels::backupFiles(LevelDir), Names{});
+
+    QStringList expected = before;
+    expected.removeOne(".temple.rif.torvex-a1b2c3");
+    expected.removeOne(".fall.bak.torvex-hold-x1y2z3");
+    QCOMPARE(everything(rifs()), expected);
+    QCOMPARE(contentOf(rif("fall.rif")), QByteArray("game's fall.rif"));
 }
 
 QTEST_APPLESS_MAIN(LevelSwapTest)

@@ -52,6 +52,17 @@ using torvex::test::ShellStubs;
 
 namespace {
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
 QPixmap filled(Qt::GlobalColor colour) {
     QPixmap picture(25, 25);
     picture.fill(colour);
@@ -114,6 +125,7 @@ private slots:
     void centredOnFirstShowing();
     void dialogsOpenModally_data();
     void dialogsOpenModally();
+    void copyAndRestoreThroughTheButtons_data();
     void copyAndRestoreThroughTheButtons();
 
 private:
@@ -264,7 +276,10 @@ void TestMainform::creation() {
     const std::string exeDir =
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "/";
     QCOMPARE(ProgramDir, exeDir);
-    QCOMPARE(platform::currentDirectory() + "/", exeDir);
+    // The program keeps its working folder itself; the process's current folder stays.
+    QCOMPARE(platform::workingFolder(), ProgramDir);
+    QCOMPARE(QString::fromStdString(platform::currentDirectory()),
+             QFileInfo(startFolder.path()).canonicalFilePath());
     QCOMPARE(form.RadioGroup1->itemIndex(), 0);
     QCOMPARE(form.levlist->count(), 22);
     QCOMPARE(selectedRowOf(form.levlist), -1);
@@ -273,7 +288,8 @@ void TestMainform::creation() {
 }
 
 // The start folder is only read for its backups; that it is gone is reported where the backup
-// list is filled, and the window is built and shown all the same.
+// list is filled, and costs nothing else: the window gets its lists and is shown. The same
+// start with the error ending the creation steps left the level list empty.
 void TestMainform::startedInAFolderThatIsGone() {
     auto startFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(startFolder->isValid());
@@ -282,19 +298,35 @@ void TestMainform::startedInAFolderThatIsGone() {
     m_messages->expect(BoxKind::ErrorReport,
                        "Cannot read the folder the program was started in: No such file or "
                        "directory.");
-
-    Tmainform& form = makeForm();
+    Tmainform::Services services = m_stubs.services();
+    services.copyLevel = Tmainform::Services::standard().copyLevel;
+    m_form = std::make_unique<Tmainform>(services);
+    Tmainform& form = *m_form;
 
     QVERIFY(m_messages->allAnswered());
-    // The steps before it ran; the rest are skipped, as after any creation step's error.
     QCOMPARE(form.mask(), QRegion(0, 0, 676, 393, QRegion::Ellipse));
     QCOMPARE(ProgramDir, Tmainform::programDirectory());
-    QCOMPARE(platform::currentDirectory() + "/", ProgramDir);
     QCOMPARE(form.baklist->count(), 0);
-    QCOMPARE(form.levlist->count(), 0);
+    QCOMPARE(form.levlist->count(), 22);
+    QCOMPARE(platform::workingFolder(), ProgramDir);
     form.show();
     QVERIFY(form.isVisible());
     QCOMPARE(m_stubs.searches, 1);
+
+    // Once the game is found, the level folder is all that counts.
+    QTemporaryDir levels;
+    write(levels.filePath("temple.rif"), "the game's temple");
+    write(levels.filePath("hangar.rif"), "hangar");
+    LevelDir = levels.path().toStdString();
+    form.showBackupsOf(LevelDir);
+    form.levlist->setCurrentRow(
+        form.levlist->row(form.levlist->findItems("Hanger - M6", Qt::MatchExactly).value(0)));
+    m_messages->expect(BoxKind::Plain, "BACKING UP TEMPLE");
+    m_messages->expect(BoxKind::Plain, "DONE!");
+    form.copyimgClick();
+    QVERIFY(m_messages->allAnswered());
+    QCOMPARE(contentOf(levels.filePath("temple.rif")), QByteArray("hangar"));
+    QCOMPARE(itemsOf(form.baklist), QStringList{"temple.bak"});
 }
 
 namespace {
@@ -1077,7 +1109,8 @@ void TestMainform::endings() {
 void TestMainform::showingSearchesAndFillsBackups() {
     QTemporaryDir levels;
     QVERIFY(levels.isValid());
-    for (const char* name : {"temple.bak", "Fall.BAK", "temple.rif"})
+    // The temporary file of a copy that was killed goes once the level folder is known.
+    for (const char* name : {"temple.bak", "Fall.BAK", "temple.rif", ".temple.rif.torvex-k1ll3d"})
         QVERIFY(QFile(levels.filePath(name)).open(QIODevice::WriteOnly));
     const std::string levelDir = levels.path().toStdString();
     m_stubs.search = [&](gamedir::SearchView& view) { view.showBackupsOf(levelDir); };
@@ -1088,6 +1121,7 @@ void TestMainform::showingSearchesAndFillsBackups() {
     QCOMPARE(m_stubs.searches, 1);
     QCOMPARE(form.FileListBox->directory(), levelDir);
     QCOMPARE(itemsOf(form.baklist), (QStringList{"Fall.BAK", "temple.bak"}));
+    QVERIFY(!QFile::exists(levels.filePath(".temple.rif.torvex-k1ll3d")));
     QCOMPARE(selectedRowOf(form.baklist), -1);
 
     // Every showing searches again; the search itself decides whether it has work to do.
@@ -1185,24 +1219,24 @@ void TestMainform::dialogsOpenModally() {
         QCOMPARE(gameDir.olddir->text(), game.path());
 }
 
-namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
-
 // The window's side of a copy and a restore: what the user selected goes in, the buttons look
 // pressed while the messages are up, and the backup list follows the files.
+void TestMainform::copyAndRestoreThroughTheButtons_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("pressedDuring"); // each box, and the buttons shown pressed
+    // The button held down by the mouse stays pressed while its click runs, boxes included.
+    QTest::newRow("mouse") << "mouse"
+                           << QStringList{"BACKING UP TEMPLE copy", "DONE! copy",
+                                          "temple.rif RESTORED! restore"};
+    // No button was pressed: none shows pressed.
+    const QStringList released{"BACKING UP TEMPLE", "DONE!", "temple.rif RESTORED!"};
+    QTest::newRow("menu") << "menu" << released;
+    QTest::newRow("Enter") << "Enter" << released;
+}
+
 void TestMainform::copyAndRestoreThroughTheButtons() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, pressedDuring);
     QTemporaryDir levels;
     QVERIFY(levels.isValid());
     write(levels.filePath("temple.rif"), "the game's temple");
@@ -1216,14 +1250,14 @@ void TestMainform::copyAndRestoreThroughTheButtons() {
     form.showBackupsOf(LevelDir);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QStringList pressedDuring;
+    QStringList seen;
     m_messages->onShow = [&](const MessageBox& box) {
         const bool copyPressed =
             form.copyimg->picture().cacheKey() == form.copypressed->picture().cacheKey();
         const bool restorePressed =
             form.restoreimg->picture().cacheKey() == form.restpressed->picture().cacheKey();
-        pressedDuring << QString::fromStdString(box.text) + (copyPressed ? " copy" : "") +
-                             (restorePressed ? " restore" : "");
+        seen << QString::fromStdString(box.text) + (copyPressed ? " copy" : "") +
+                    (restorePressed ? " restore" : "");
     };
 
     const auto hanger = form.levlist->findItems("Hanger - M6", Qt::MatchExactly);
@@ -1231,7 +1265,15 @@ void TestMainform::copyAndRestoreThroughTheButtons() {
     form.levlist->setCurrentItem(hanger.front());
     m_messages->expect(BoxKind::Plain, "BACKING UP TEMPLE");
     m_messages->expect(BoxKind::Plain, "DONE!");
-    QTest::mouseClick(form.copyimg, Qt::LeftButton);
+    const auto run = [&](PictureBox* button, QAction* item, QListWidget* list) {
+        if (how == "mouse")
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (how == "menu")
+            item->trigger();
+        else
+            QTest::keyClick(list, Qt::Key_Return);
+    };
+    run(form.copyimg, form.Copy1, form.levlist);
 
     QCOMPARE(contentOf(levels.filePath("temple.rif")), QByteArray("hangar"));
     QCOMPARE(contentOf(levels.filePath("temple.bak")), QByteArray("the game's temple"));
@@ -1241,14 +1283,13 @@ void TestMainform::copyAndRestoreThroughTheButtons() {
 
     form.baklist->setCurrentRow(0);
     m_messages->expect(BoxKind::Information, "temple.rif RESTORED!");
-    QTest::mouseClick(form.restoreimg, Qt::LeftButton);
+    run(form.restoreimg, form.Restore2, form.baklist);
 
     QCOMPARE(contentOf(levels.filePath("temple.rif")), QByteArray("the game's temple"));
     QVERIFY(!QFile::exists(levels.filePath("temple.bak")));
     QCOMPARE(form.baklist->count(), 0);
     QCOMPARE(form.restoreimg->picture().cacheKey(), form.restunpressed->picture().cacheKey());
-    QCOMPARE(pressedDuring,
-             (QStringList{"BACKING UP TEMPLE copy", "DONE! copy", "temple.rif RESTORED! restore"}));
+    QCOMPARE(seen, pressedDuring);
 }
 
 // A name that is not valid UTF-8 (a Latin-1 "é" here) shows altered in the list, but the item

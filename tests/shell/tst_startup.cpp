@@ -293,19 +293,20 @@ void TestStartup::boxShowsTheDetailBeneathItsText() {
     QCOMPARE(caption, QString("Error"));
 }
 
-// While a file is copied the copy button shows pressed and the pointer busy; both go when the
-// copy ends, also when the copy started from the menu.
+// While a file is copied the pointer is busy, and it goes when the copy ends. The button keeps
+// its look: pressed only between a press and its release (the copy's own test).
 void TestStartup::copyShowsBusyUntilItEnds() {
     ShellStubs stubs;
     Tmainform form(stubs.services());
     QPixmap pressed(10, 10);
     pressed.fill(Qt::red);
     form.copypressed->setPicture(pressed);
+    const qint64 shown = form.copyimg->picture().cacheKey();
     QVERIFY(!QApplication::overrideCursor());
     form.showCopying(true);
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QCOMPARE(form.copyimg->picture().cacheKey(), pressed.cacheKey());
+    QCOMPARE(form.copyimg->picture().cacheKey(), shown);
     form.showCopying(false);
     QVERIFY(!QApplication::overrideCursor());
     form.showRestoring(true);

@@ -286,8 +286,8 @@ void SkinformTest::showListsAndPreselects() {
         QCOMPARE(itemsOf(form.skindata), placeholderRows);
         QVERIFY(!form.preview->isEnabled());
     }
-    // The skins folder is the working directory from the first showing on.
-    QCOMPARE(QDir::current().canonicalPath(), QDir(skins()).canonicalPath());
+    // Reading the skins folder leaves the process's current folder as it was.
+    QCOMPARE(QDir::currentPath(), m_startDir);
     // Nothing is applied by showing.
     QCOMPARE(m_window->colour("bgimg"), m_window->builtIn("bgimg"));
 }

@@ -17,6 +17,10 @@ struct FolderLock::Native {
 };
 
 FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Native>()) {
+    if (s_pretendUnavailable) {
+        m_reason = "locking is turned off";
+        return;
+    }
     const std::string host = hostPath(folder);
     int fd;
     do

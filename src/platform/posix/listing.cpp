@@ -84,6 +84,53 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
+Entry entryAt(const std::string& path) {
+    Entry entry;
+    if (path.empty())
+        return entry;
+    if (!caseTwins(path).empty()) {
+        entry.kind = EntryKind::CaseTwins;
+        return entry;
+    }
+    struct stat st;
+    if (::lstat(hostPath(path).c_str(), &st) != 0)
+        return entry;
+    if (S_ISLNK(st.st_mode)) {
+        entry.kind = EntryKind::Link;
+    } else if (S_ISDIR(st.st_mode)) {
+        entry.kind = EntryKind::Folder;
+    } else if (S_ISREG(st.st_mode)) {
+        entry.kind = EntryKind::File;
+        entry.size = std::uint64_t(st.st_size);
+        // As copyFile judges a target: root is held to the owner's bits.
+        const uid_t user = ::geteuid();
+        entry.readOnly = (user == 0 || user == st.st_uid)
+                             ? !(st.st_mode & S_IWUSR)
+                             : ::access(hostPath(path).c_str(), W_OK) != 0;
+    } else {
+        entry.kind = EntryKind::Special;
+    }
+    return entry;
+}
+
+std::string absolutePath(const std::string& path) {
+    const bool absolute =
+        path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':');
+    if (absolute)
+        return path;
+    const std::string base = programPathOf(currentDirectory());
+    const char separator = base.find('/') == std::string::npos ? '\\' : '/';
+    return base + (base.back() == separator ? "" : std::string(1, separator)) + path;
+}
+
+void requireFolder(const std::string& path) {
+    if (path.empty())
+        throwPathError(fileerrors::CannotEnterFolder, path, std::strerror(ENOENT));
+    const posix::Fd folder(posix::openPath(hostPath(path), O_RDONLY | O_DIRECTORY));
+    if (!folder || (::faccessat(folder.get(), ".", X_OK, 0) != 0))
+        throwPathError(fileerrors::CannotEnterFolder, path, std::strerror(errno));
+}
+
 void changeDirectory(const std::string& path) {
     // An empty path names no folder (and must not map to the current one).
     if (path.empty())

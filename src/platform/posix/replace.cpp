@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -49,35 +50,52 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// Our temporary files are ".<target's name>.torvex-XXXXXX" beside the target.
-constexpr const char* TempMark = ".torvex-";
+// Our temporary files are ".<target's name>.torvex-XXXXXX" beside the target, the second names
+// of FileHold ".<name>.torvex-hold-XXXXXX".
+constexpr std::string_view TempMark = ".torvex-";
+constexpr std::string_view HoldMark = ".torvex-hold-";
 
-bool isOurTemporary(std::string_view name) {
-    const std::size_t mark = name.rfind(TempMark);
-    return name.size() > 1 && name[0] == '.' && mark != std::string_view::npos && mark > 0 &&
-           name.size() == mark + std::strlen(TempMark) + 6;
+bool isMarked(std::string_view name, std::string_view mark) {
+    const std::size_t at = name.rfind(mark);
+    return name.size() > 1 && name[0] == '.' && at != std::string_view::npos && at > 0 &&
+           name.size() == at + mark.size() + 6;
 }
 
-// A copy cut short (power cut, kill -9) leaves its temporary file behind. Those of a folder are
-// removed before the next write there, unless another copy holds its lock on one: it is still
-// being written. Failures here change nothing and are not the caller's concern.
+// A copy cut short (power cut, kill -9) leaves its temporary file, and maybe a hold, behind.
+// They are removed unless a copy still running holds its lock on one. A hold whose file has no
+// other name is all that is left of that file, and stays. Failures here change nothing and are
+// not the caller's concern.
 void removeStaleTemporaries(const std::string& folder) {
     Dir dir(::opendir(folder.c_str()));
     if (!dir)
         return;
     const int saved = errno;
     while (const dirent* entry = dir.next()) {
-        if (!isOurTemporary(entry->d_name))
+        const bool hold = isMarked(entry->d_name, HoldMark);
+        if (!hold && !isMarked(entry->d_name, TempMark))
             continue;
         const Fd file(::openat(dir.fd(), entry->d_name,
                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st;
         if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
+        if (hold && st.st_nlink < 2)
+            continue;
         if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dir.fd(), entry->d_name, 0);
     }
     errno = saved;
+}
+
+// Flushes the folder of a file just renamed into it, so that the new name is on disk. A failure
+// leaves the file in place under its new name, and says so.
+bool flushFolderOf(const std::string& file) {
+    const Fd folder(openPath(folderOf(file), O_RDONLY | O_DIRECTORY));
+    // A file system that cannot flush a folder (EINVAL) has nothing more to flush.
+    if (folder && !injected() && (::fsync(folder.get()) == 0 || errno == EINVAL))
+        return true;
+    replace::keepReplacedUnflushed();
+    return false;
 }
 
 // The replace of one file: data goes to a hidden temporary file beside the target, which is
@@ -105,7 +123,7 @@ public:
         std::string name = nameOf(m_target);
         if (name.size() > 200)
             name.resize(200);
-        std::string pattern = folder + "/." + name + TempMark + "XXXXXX";
+        std::string pattern = folder + "/." + name + std::string(TempMark) + "XXXXXX";
         if (injected())
             return false;
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -140,13 +158,7 @@ public:
             return false;
         m_renamed = true;
         m_lock.reset();
-        const Fd folder(openPath(folderOf(m_target), O_RDONLY | O_DIRECTORY));
-        if (!folder)
-            return false;
-        if (injected())
-            return false;
-        // A file system that cannot flush a folder (EINVAL) has nothing more to flush.
-        return ::fsync(folder.get()) == 0 || errno == EINVAL;
+        return flushFolderOf(m_target);
     }
 
 private:
@@ -308,6 +320,41 @@ bool replace::copySteps(const std::string& from, const std::string& to, bool rep
     return false;
 }
 
+bool replace::moveSteps(const std::string& from, const std::string& to) {
+    if (!refuseCaseTwins(from) || !refuseCaseTwins(to))
+        return false;
+    const std::string source = hostPath(from);
+    struct stat st;
+    if (injected() || ::lstat(source.c_str(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return refuse(from + " is not a plain file", EINVAL);
+    const std::string target = hostPath(to);
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !refuseTarget(to, old))
+        return false;
+    if (replacing && old.st_dev == st.st_dev && old.st_ino == st.st_ino)
+        return refuse(from + " and " + to + " are one file", EEXIST);
+    // The replaced file's permissions stay with the name, as a copy over it keeps them.
+    const bool ownMode = replacing && (old.st_mode & 07777) != (st.st_mode & 07777);
+    if (ownMode) {
+        if (injected() || ::chmod(source.c_str(), old.st_mode & 07777) != 0)
+            return false;
+        if (::chown(source.c_str(), old.st_uid, old.st_gid) != 0)
+            (void)!::chown(source.c_str(), uid_t(-1), old.st_gid);
+    }
+    if (injected() || ::rename(source.c_str(), target.c_str()) != 0) {
+        if (ownMode) {
+            const int saved = errno;
+            ::chmod(source.c_str(), st.st_mode & 07777);
+            errno = saved;
+        }
+        return false;
+    }
+    return flushFolderOf(target);
+}
+
 bool replace::deleteSteps(const std::string& path) {
     if (!refuseCaseTwins(path))
         return false;
@@ -324,6 +371,78 @@ bool replace::createDirectorySteps(const std::string& path) {
 
 void replace::clearSystemError() {
     errno = 0;
+}
+
+bool replace::systemErrorDenied() {
+    return errno == EACCES || errno == EPERM;
+}
+
+std::string protectedFolderAdvice() {
+    return "The game's folder is protected: your user may not change files there. Give your "
+           "user write access to the folder (or run Torvex once as a user who has it), or move "
+           "the game to a folder of your own.";
+}
+
+void removeLeftovers(const std::string& folder) {
+    removeStaleTemporaries(hostPath(folder));
+}
+
+FileHold::FileHold(const std::string& path) {
+    const std::string host = hostPath(path);
+    std::string name = nameOf(host);
+    if (name.size() > 200)
+        name.resize(200);
+    const std::string stem = folderOf(host) + "/." + name + std::string(HoldMark);
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = stem;
+        unsigned long bits = (unsigned long)std::random_device{}() ^ (unsigned long)::getpid();
+        for (int i = 0; i < 6; ++i, bits /= 36)
+            candidate += Letters[bits % 36];
+        if (injected())
+            return;
+        if (::link(host.c_str(), candidate.c_str()) == 0) {
+            m_hold = candidate;
+            // Keeps removeLeftovers of other processes away from it while it is ours.
+            m_lock = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (m_lock >= 0)
+                (void)::flock(m_lock, LOCK_EX | LOCK_NB);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
+}
+
+FileHold::~FileHold() {
+    const int saved = errno;
+    if (!m_hold.empty())
+        ::unlink(m_hold.c_str());
+    if (m_lock >= 0)
+        ::close(m_lock);
+    errno = saved;
+}
+
+std::string FileHold::keep() {
+    std::string path = std::move(m_hold);
+    m_hold.clear();
+    return path;
+}
+
+bool FileHold::isAt(const std::string& path) const {
+    struct stat held;
+    struct stat there;
+    return !m_hold.empty() && ::stat(m_hold.c_str(), &held) == 0 &&
+           ::stat(hostPath(path).c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
+}
+
+bool FileHold::nameAgain(const std::string& path) {
+    if (m_hold.empty() || injected() || !renameNoReplace(m_hold, hostPath(path)))
+        return false;
+    m_hold.clear();
+    (void)flushFolderOf(hostPath(path)); // the name is there; the flush is only the best we can do
+    return true;
 }
 
 std::string replace::systemErrorReason() {

@@ -18,6 +18,10 @@ struct FolderLock::Native {
 };
 
 FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Native>()) {
+    if (s_pretendUnavailable) {
+        m_reason = "locking is turned off";
+        return;
+    }
     const HANDLE handle =
         ::CreateFileW(widen(hostPath(folder.empty() ? std::string(".") : folder)).c_str(),
                       FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

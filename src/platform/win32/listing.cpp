@@ -83,6 +83,64 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
 }
 
+Entry entryAt(const std::string& path) {
+    Entry entry;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() ||
+        !::GetFileAttributesExW(hostWide(path).c_str(), GetFileExInfoStandard, &data))
+        return entry;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        entry.kind = EntryKind::Link;
+    } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        entry.kind = EntryKind::Folder;
+    } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+        entry.kind = EntryKind::Special;
+    } else {
+        entry.kind = EntryKind::File;
+        entry.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+    return entry;
+}
+
+std::string absolutePath(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool absolute = path.empty() || separator(path[0]) ||
+                          (path.size() >= 3 && path[1] == ':' && separator(path[2]));
+    if (absolute)
+        return path;
+    const std::wstring relative = widen(path);
+    const DWORD size = ::GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length =
+        size == 0 ? 0 : ::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        throw SystemError(systemReason(::GetLastError()));
+    full.resize(length);
+    return narrow(full);
+}
+
+void requireFolder(const std::string& path) {
+    if (path.empty()) {
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
+        throwPathError(fileerrors::CannotEnterFolder, path);
+    }
+    if (injected())
+        throwPathError(fileerrors::CannotEnterFolder, path);
+    const Handle folder(::CreateFileW(hostWide(path).c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder.valid())
+        throwPathError(fileerrors::CannotEnterFolder, path);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(folder.get(), &info))
+        throwPathError(fileerrors::CannotEnterFolder, path);
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::SetLastError(ERROR_DIRECTORY);
+        throwPathError(fileerrors::CannotEnterFolder, path);
+    }
+}
+
 void changeDirectory(const std::string& path) {
     if (path.empty()) {
         ::SetLastError(ERROR_PATH_NOT_FOUND);

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <random>
 
 namespace torvex::platform {
 
@@ -180,6 +181,40 @@ bool replace::copySteps(const std::string& from, const std::string& to, bool rep
     return false;
 }
 
+bool replace::moveSteps(const std::string& from, const std::string& to) {
+    const std::wstring source = hostWide(from);
+    const std::wstring targetPath = hostWide(to);
+    const DWORD attributes = ::GetFileAttributesW(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        return refuse(from + " is not a plain file", ERROR_ACCESS_DENIED);
+    const DWORD old = ::GetFileAttributesW(targetPath.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY))
+        return refuse(to + " is a folder", ERROR_ACCESS_DENIED);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
+        return refuse(fileerrors::readOnly(to), ERROR_ACCESS_DENIED);
+    if (old != INVALID_FILE_ATTRIBUTES && sameFile(from, to))
+        return refuse(from + " and " + to + " are one file", ERROR_ALREADY_EXISTS);
+    // The replaced file's attributes stay with the name, as a copy over it keeps them.
+    const DWORD wanted = old != INVALID_FILE_ATTRIBUTES ? (old & KeptAttributes) : attributes;
+    const bool ownAttributes = old != INVALID_FILE_ATTRIBUTES && wanted != attributes;
+    if (ownAttributes &&
+        (injected() ||
+         !::SetFileAttributesW(source.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)))
+        return false;
+    if (injected() || !::MoveFileExW(source.c_str(), targetPath.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (ownAttributes) {
+            const DWORD saved = ::GetLastError();
+            ::SetFileAttributesW(source.c_str(), attributes);
+            ::SetLastError(saved);
+        }
+        return false;
+    }
+    return true;
+}
+
 bool replace::deleteSteps(const std::string& path) {
     // The system refuses a read-only file itself.
     return !injected() && ::DeleteFileW(hostWide(path).c_str());
@@ -191,6 +226,112 @@ bool replace::createDirectorySteps(const std::string& path) {
 
 void replace::clearSystemError() {
     ::SetLastError(0);
+}
+
+bool replace::systemErrorDenied() {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD;
+}
+
+std::string protectedFolderAdvice() {
+    return "The game's folder is protected by Windows (a game under Program Files is): Torvex "
+           "may not change files there. Start Torvex as administrator once for this game "
+           "(right-click torvex.exe, Run as administrator) to copy or restore, or move the game "
+           "to a folder of your own, such as C:\\Games.";
+}
+
+namespace {
+
+// FileHold's second names: "<name>.torvex-hold-XXXXXX" beside the file.
+constexpr const wchar_t* HoldMark = L".torvex-hold-";
+
+// Holds that a copy cut short left behind, older than any copy runs and whose file has another
+// name still. The only name left of a file stays.
+void removeStaleHolds(const std::wstring& folder) {
+    const DWORD saved = ::GetLastError();
+    WIN32_FIND_DATAW data;
+    Find find(folder + L"\\*" + HoldMark + L"??????", data);
+    if (!find.valid()) {
+        ::SetLastError(saved);
+        return;
+    }
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    constexpr ULONGLONG hour = 36000000000ULL; // in 100 ns
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            ticks(now) - ticks(data.ftCreationTime) < hour)
+            continue;
+        const std::wstring path = folder + L"\\" + data.cFileName;
+        BY_HANDLE_FILE_INFORMATION info;
+        bool others = false;
+        {
+            Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+            others = file.valid() && ::GetFileInformationByHandle(file.get(), &info) &&
+                     info.nNumberOfLinks > 1;
+        }
+        if (others)
+            ::DeleteFileW(path.c_str());
+    } while (find.next(data));
+    ::SetLastError(saved);
+}
+
+} // namespace
+
+void removeLeftovers(const std::string& folder) {
+    const std::wstring host = hostWide(folder);
+    removeStaleTemporaries(host);
+    removeStaleHolds(host);
+}
+
+FileHold::FileHold(const std::string& path) {
+    const std::wstring host = hostWide(path);
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::wstring candidate = host + HoldMark;
+        unsigned long bits = random();
+        for (int i = 0; i < 6; ++i, bits /= 36)
+            candidate += L"abcdefghijklmnopqrstuvwxyz0123456789"[bits % 36];
+        if (injected())
+            return;
+        if (::CreateHardLinkW(candidate.c_str(), host.c_str(), nullptr)) {
+            m_hold = narrow(candidate);
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            return;
+    }
+}
+
+FileHold::~FileHold() {
+    if (!m_hold.empty()) {
+        const DWORD saved = ::GetLastError();
+        ::DeleteFileW(widen(m_hold).c_str());
+        ::SetLastError(saved);
+    }
+}
+
+std::string FileHold::keep() {
+    std::string path = std::move(m_hold);
+    m_hold.clear();
+    return path;
+}
+
+bool FileHold::isAt(const std::string& path) const {
+    return !m_hold.empty() && sameFile(m_hold, path);
+}
+
+bool FileHold::nameAgain(const std::string& path) {
+    if (m_hold.empty() || injected() ||
+        !::MoveFileExW(widen(m_hold).c_str(), hostWide(path).c_str(), MOVEFILE_WRITE_THROUGH))
+        return false;
+    m_hold.clear();
+    return true;
 }
 
 std::string replace::systemErrorReason() {

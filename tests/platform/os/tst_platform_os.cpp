@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/hittest.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -422,6 +423,116 @@ TEST_CASE("a backup copy never replaces what stands under its name") {
     CHECK(sameFile(folder.path("temple.rif"), folder.path("temple.rif")));
     CHECK_FALSE(sameFile(folder.path("temple.rif"), folder.path("fall.bak")));
     CHECK_FALSE(sameFile(folder.path("temple.rif"), folder.path("gone")));
+}
+
+// The restore's one step: the backup takes the level's place, and the name keeps what the
+// replaced file was allowed.
+TEST_CASE("a move onto a file puts it there in one step, or changes nothing") {
+    Folder folder;
+    folder.put("temple.rif", "LEVEL");
+    folder.put("temple.bak", "GAME");
+    SUBCASE("moved") {
+        REQUIRE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
+        CHECK(folder.content("temple.rif") == "GAME");
+        CHECK(folder.entries() == Names{"temple.rif"});
+        CHECK(lastFileError().empty());
+    }
+    SUBCASE("a read-only target is kept") {
+        Folder::setReadOnly(folder.host("temple.rif"));
+        CHECK_FALSE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
+        CHECK(lastFileError().find("read-only") != std::string::npos);
+        CHECK(folder.content("temple.rif") == "LEVEL");
+        CHECK(folder.content("temple.bak") == "GAME");
+    }
+    SUBCASE("a source that is gone") {
+        CHECK_FALSE(moveOver(folder.path("fall.bak"), folder.path("temple.rif")));
+        CHECK_FALSE(lastFileError().empty());
+        CHECK(folder.entries() == Names{"temple.bak", "temple.rif"});
+    }
+    SUBCASE("a folder as source") {
+        fs::create_directories(folder.host("x.bak"));
+        CHECK_FALSE(moveOver(folder.path("x.bak"), folder.path("temple.rif")));
+        CHECK(folder.content("temple.rif") == "LEVEL");
+    }
+}
+
+TEST_CASE("what stands under a name") {
+    Folder folder;
+    folder.put("empty.bak", "");
+    folder.put("temple.bak", "GAME");
+    folder.put("locked.bak", "GAME");
+    Folder::setReadOnly(folder.host("locked.bak"));
+    fs::create_directories(folder.host("x.bak"));
+    CHECK(entryAt(folder.path("gone.bak")).kind == EntryKind::Nothing);
+    CHECK(entryAt("").kind == EntryKind::Nothing);
+    CHECK(entryAt(folder.path("x.bak")).kind == EntryKind::Folder);
+    const Entry empty = entryAt(folder.path("empty.bak"));
+    CHECK(empty.kind == EntryKind::File);
+    CHECK(empty.size == 0);
+    const Entry backup = entryAt(folder.path("temple.bak"));
+    CHECK(backup.kind == EntryKind::File);
+    CHECK(backup.size == 4);
+    CHECK_FALSE(backup.readOnly);
+    CHECK(entryAt(folder.path("locked.bak")).readOnly);
+#ifndef _WIN32
+    // Windows lets only privileged users make links; the level tests cover them on Linux.
+    fs::create_symlink("temple.bak", folder.host("link.bak"));
+    CHECK(entryAt(folder.path("link.bak")).kind == EntryKind::Link);
+#endif
+}
+
+// Another Torvex, not sharing our lock, moves the held backup onto the slot, and our copy then
+// replaces the slot: the held file is all that is left of the game's level, and is named again.
+TEST_CASE("a held file outlives what happens to its name") {
+    Folder folder;
+    folder.put("temple.rif", "LEVEL");
+    folder.put("temple.bak", "GAME");
+    folder.put("vaults.rif", "VAULTS");
+    {
+        FileHold hold(folder.path("temple.bak"));
+        REQUIRE(hold.held());
+        CHECK(hold.isAt(folder.path("temple.bak")));
+        CHECK_FALSE(hold.isAt(folder.path("temple.rif")));
+        REQUIRE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
+        CHECK(hold.isAt(folder.path("temple.rif")));
+        REQUIRE(copyFile(folder.path("vaults.rif"), folder.path("temple.rif")));
+        CHECK_FALSE(hold.isAt(folder.path("temple.rif")));
+        CHECK_FALSE(hold.isAt(folder.path("temple.bak")));
+        folder.put("fall.bak", "THEIRS");
+        CHECK_FALSE(hold.nameAgain(folder.path("fall.bak"))); // never over anything
+        CHECK(folder.content("fall.bak") == "THEIRS");
+        CHECK(hold.nameAgain(folder.path("temple.bak")));
+        CHECK_FALSE(hold.held());
+    }
+    CHECK(folder.content("temple.bak") == "GAME");
+    CHECK(folder.content("temple.rif") == "VAULTS");
+    CHECK(folder.entries() == Names{"fall.bak", "temple.bak", "temple.rif", "vaults.rif"});
+    {
+        const FileHold hold(folder.path("temple.bak"));
+        CHECK(hold.held());
+        CHECK(folder.entries().size() == 5);
+    }
+    // The hold's own name goes with it.
+    CHECK(folder.entries() == Names{"fall.bak", "temple.bak", "temple.rif", "vaults.rif"});
+    CHECK_FALSE(FileHold(folder.path("gone.bak")).held());
+}
+
+TEST_CASE("a relative folder is taken from the current folder, which nothing changes") {
+    Folder folder;
+    fs::create_directories(folder.host("AvP_Rifs"));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.root());
+    const std::string absolute = absolutePath("AvP_Rifs");
+    fs::current_path(before);
+    CHECK(fs::equivalent(fs::path(hostPath(absolute)), folder.host("AvP_Rifs")));
+    CHECK(absolutePath(folder.path("AvP_Rifs")) == folder.path("AvP_Rifs"));
+    CHECK(absolutePath("") == "");
+    CHECK_NOTHROW(requireFolder(folder.path("AvP_Rifs")));
+    folder.put("file", "x");
+    CHECK_THROWS_AS(requireFolder(folder.path("file")), SystemError);
+    CHECK_THROWS_AS(requireFolder(folder.path("gone")), SystemError);
+    CHECK_THROWS_AS(requireFolder(""), SystemError);
+    CHECK(fs::current_path() == before);
 }
 
 // Another thread stands in for another Torvex: the lock is the process's on Linux and the
