@@ -3,11 +3,11 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "platform/Error.h"
 #include "platform/GameCopies.h"
 #include "platform/GameFolder.h"
 #include "platform/PrefixSearch.h"
 #include "platform/SharedText.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -42,7 +42,7 @@ std::optional<std::string> registryGameDir(std::string& problem) {
         if (!value)
             return std::nullopt;
         return platform::registryText(*value);
-    } catch (const std::runtime_error& error) {
+    } catch (const Error& error) {
         problem = error.what();
         return std::nullopt;
     }
@@ -59,7 +59,7 @@ std::optional<std::string> configuredGameDir(std::string& problem) {
         if (!line || line->empty())
             return std::nullopt;
         return platform::fromSharedText(*line);
-    } catch (const std::runtime_error& error) {
+    } catch (const Error& error) {
         problem = error.what();
         return std::nullopt;
     }
@@ -297,7 +297,7 @@ std::string chooseGamePrefix(const std::string& commandLinePrefix) {
         const std::string file = platform::rememberedPrefixFile(settings.home, settings.configHome);
         try {
             platform::rememberPrefix(file, choice.path);
-        } catch (const platform::SystemError& error) {
+        } catch (const Error& error) {
             // Only the next start's search is slower: say so and go on.
             line += "; cannot remember it in " + file + ": " + error.what();
         }

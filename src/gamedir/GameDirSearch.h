@@ -31,7 +31,7 @@ void setGameDir(const std::string& folder);
 // The shared configuration file's text with its line 1 replaced by `line`, every later line
 // kept byte for byte: other programs share the file and keep their own lines there.
 std::string replaceFirstLine(const std::string& text, const std::string& line);
-// Writes `folder` as line 1 of ConfigFileName that way; throws SystemError when it cannot (a
+// Writes `folder` as line 1 of ConfigFileName that way; throws Error when it cannot (a
 // file too large to be one, a Windows folder the user may not write).
 void writeSharedConfigFile(const std::string& folder);
 // Whether there is a Windows folder to keep the shared configuration file in: on Linux a

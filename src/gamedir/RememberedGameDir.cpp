@@ -1,8 +1,8 @@
 #include "RememberedGameDir.h"
 
+#include "platform/Error.h"
 #include "platform/GameFolder.h"
 #include "platform/ProgramFiles.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -26,8 +26,7 @@ void makeFolder(const std::string& folder) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     if (!platform::createDirectory(path) && !platform::directoryExists(path))
-        throw platform::SystemError("Cannot create the folder " + path + ": " +
-                                    platform::lastFileError());
+        throw Error("Cannot create the folder " + path + ": " + platform::lastFileError());
 }
 
 } // namespace
@@ -44,7 +43,7 @@ std::optional<KeptGameDir> keptGameDir() {
     std::vector<std::string> lines;
     try {
         lines = platform::readLines(file, MaxFileSize);
-    } catch (const platform::SystemError&) {
+    } catch (const Error&) {
         // Only this user's choice is lost: the search goes on.
         return std::nullopt;
     }
@@ -79,8 +78,8 @@ std::optional<std::string> rememberedGameDir() {
 void rememberGameDir(const std::string& folder) {
     const std::string file = rememberedGameDirFile();
     if (file.empty())
-        throw platform::SystemError("Cannot keep the folder for this user: the system names no "
-                                    "folder for the user's own settings");
+        throw Error("Cannot keep the folder for this user: the system names no "
+                    "folder for the user's own settings");
     makeFolder(platform::userSettingsFolder());
     platform::writeFile(file, folder + "\r\n" + platform::winePrefix() + "\r\n");
 }

@@ -25,7 +25,7 @@ bool holdsGame(const KeptGameDir& kept);
 // needs none); nullopt otherwise.
 std::optional<std::string> rememberedGameDir();
 
-// Keeps the folder for this user, with the prefix in use; throws SystemError when it cannot.
+// Keeps the folder for this user, with the prefix in use; throws Error when it cannot.
 void rememberGameDir(const std::string& folder);
 
 } // namespace torvex::gamedir

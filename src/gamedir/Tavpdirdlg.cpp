@@ -7,9 +7,9 @@
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
 #include "gamedir/RememberedGameDir.h"
+#include "platform/Error.h"
 #include "platform/GameFolder.h"
 #include "platform/SharedText.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "widgets/DirectoryListBox.h"
@@ -37,7 +37,7 @@ namespace {
 void keepForThisUser(const std::string& folder, const std::string& sharedFailure) {
     try {
         gamedir::rememberGameDir(folder);
-    } catch (const platform::SystemError& error) {
+    } catch (const Error& error) {
         if (sharedFailure.empty())
             showMessage("The game's folder is kept in the shared file only",
                         std::string(error.what()) + ".\nThe next start finds it in " +
@@ -248,7 +248,7 @@ void Tavpdirdlg::Button1Click() {
     if (gamedir::canHoldSharedConfigFile()) {
         try {
             gamedir::writeSharedConfigFile(folder);
-        } catch (const platform::SystemError& error) {
+        } catch (const Error& error) {
             // A standard user may not write the Windows folder: the choice still counts, and is
             // kept for this user.
             sharedFailure = error.what();

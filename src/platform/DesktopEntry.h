@@ -22,11 +22,11 @@ std::string desktopEntryFor(const std::string& shipped, const std::string& execu
 // is executablePath()) to $XDG_DATA_HOME/applications/torvex.desktop and its
 // icons, from the copy's share/icons/hicolor/, to $XDG_DATA_HOME/icons/hicolor/ (XDG_DATA_HOME
 // defaults to ~/.local/share), replacing what stood there. The program must sit in bin/ beside
-// share/applications/torvex.desktop. Returns what was done, a line each; throws SystemError.
+// share/applications/torvex.desktop. Returns what was done, a line each; throws Error.
 std::vector<std::string> installDesktopEntry(const std::string& executable);
 
 // Removes the entry and its icons when the entry carries DesktopEntryMark; one written any
-// other way is left as it is, and that is a SystemError. Returns what was done, a line each.
+// other way is left as it is, and that is a Error. Returns what was done, a line each.
 std::vector<std::string> removeDesktopEntry();
 
 } // namespace torvex::platform

@@ -1,5 +1,5 @@
 #include "platform/FileErrors.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/paths.h"
 
 namespace torvex::platform::fileerrors {
@@ -9,7 +9,7 @@ std::string failedOn(std::string_view failed, const std::string& path) {
 }
 
 void throwPathError(std::string_view failed, const std::string& path, const std::string& reason) {
-    throw SystemError(
+    throw Error(
         (path.empty() ? std::string(failed) + " (no folder named)" : failedOn(failed, path)) +
         ": " + reason);
 }

@@ -1,8 +1,8 @@
 // The reads of files we do not own, on top of each system's readPieces.
 #include "platform/FileReads.h"
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileNames.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -37,8 +37,8 @@ std::optional<std::string> readFirstLine(const std::string& path, std::size_t ma
         return end == std::string_view::npos && !tooLong;
     });
     if (tooLong)
-        throw SystemError(fileerrors::failedOn(fileerrors::CannotReadFile, path) + ": " +
-                          fileerrors::firstLineTooLong(maxLength));
+        throw Error(fileerrors::failedOn(fileerrors::CannotReadFile, path) + ": " +
+                    fileerrors::firstLineTooLong(maxLength));
     return line;
 }
 

@@ -10,7 +10,7 @@
 namespace torvex::platform::reads {
 
 // Reads the regular file at a program path in pieces until `piece` returns false or the file
-// ends, refusing what files.h says it refuses. Throws SystemError reading
+// ends, refusing what files.h says it refuses. Throws Error reading
 // "Cannot read the file <path>: <reason>".
 void readPieces(const std::string& path, std::uint64_t maxSize,
                 const std::function<bool(std::string_view)>& piece);

@@ -77,7 +77,7 @@ PrefixChoice choosePrefix(const PrefixSettings& settings,
 std::string rememberedPrefixFile(const std::string& home, const std::string& configHome);
 // Its prefix, or empty when there is none or it cannot be read.
 std::string readRememberedPrefix(const std::string& file);
-// Writes it atomically, making the folder when needed; throws SystemError.
+// Writes it atomically, making the folder when needed; throws Error.
 void rememberPrefix(const std::string& file, const std::string& prefix);
 
 // The prefix the program works in from now on, and how it was chosen (for messages).

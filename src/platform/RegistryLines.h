@@ -63,7 +63,7 @@ public:
     void longKeyLine(std::string_view start);
     // Throws when the text ended where it may not.
     void end();
-    // Throws SystemError naming the line that comes next.
+    // Throws Error naming the line that comes next.
     [[noreturn]] void failLine(const std::string& reason) const;
 
 private:

@@ -1,6 +1,6 @@
 #include "platform/RegistryText.h"
 
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ std::vector<unsigned char> utf16Bytes(const std::vector<char16_t>& units) {
 }
 
 void LineParser::fail(const std::string& reason) const {
-    throw SystemError(m_fileName + ", line " + std::to_string(m_number) + ": " + reason);
+    throw Error(m_fileName + ", line " + std::to_string(m_number) + ": " + reason);
 }
 
 bool LineParser::take(std::string_view text) {

@@ -20,7 +20,7 @@ public:
     LineParser(std::string_view line, std::size_t number, const std::string& fileName)
         : m_line(line), m_number(number), m_fileName(fileName) {}
 
-    // Throws SystemError naming the file and the line.
+    // Throws Error naming the file and the line.
     [[noreturn]] void fail(const std::string& reason) const;
 
     bool atEnd() const { return m_pos >= m_line.size(); }

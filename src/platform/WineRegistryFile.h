@@ -17,7 +17,7 @@ class WineRegistryFile {
 public:
     using Value = WineRegistryValue;
 
-    // Throws SystemError naming fileName and the line when the text is not a registry file.
+    // Throws Error naming fileName and the line when the text is not a registry file.
     static WineRegistryFile parse(std::string_view text, const std::string& fileName);
 
     // The key as a 32-bit program names it, in this file's view.

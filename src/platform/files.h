@@ -12,11 +12,11 @@ namespace torvex::platform {
 bool fileExists(const std::string& path);      // a file, not a folder
 bool directoryExists(const std::string& path); // a folder
 
-// Makes the folder the process's current directory; throws SystemError with the system's
+// Makes the folder the process's current directory; throws Error with the system's
 // reason when it cannot.
 void changeDirectory(const std::string& path);
 
-// Throws SystemError ("Cannot enter the folder ...") with the system's reason when the path
+// Throws Error ("Cannot enter the folder ...") with the system's reason when the path
 // names no folder that can be entered; changes nothing.
 void requireFolder(const std::string& path);
 
@@ -25,17 +25,17 @@ std::string currentDirectory();
 
 // The folder the program counts as its working folder (a program path or a host path): the
 // one it last named, else the process's current directory. The program keeps it itself and
-// never changes the process's current directory. Throws SystemError when none has been named
+// never changes the process's current directory. Throws Error when none has been named
 // and the current directory is gone.
 std::string workingFolder();
 void setWorkingFolder(const std::string& folder);
 
 // Names (no path) of the plain, non-hidden files of a folder matching a mask with * and ?,
-// compared without regard to case, sorted without regard to case. Throws SystemError when the
+// compared without regard to case, sorted without regard to case. Throws Error when the
 // folder cannot be read.
 std::vector<std::string> listFiles(const std::string& folder, const std::string& mask);
 
-// Names of the sub-folders of a folder, sorted without regard to case. Throws SystemError.
+// Names of the sub-folders of a folder, sorted without regard to case. Throws Error.
 std::vector<std::string> listDirectories(const std::string& folder);
 // The sub-folders a player browses through to find a file, in the same order. On Linux those
 // whose names begin with a dot too: there that is a naming habit (Steam's default library is
@@ -129,7 +129,7 @@ FileFailure lastFileFailure();
 std::string protectedFolderAdvice();
 
 // A program path made absolute, the process's current folder taken for a relative one; an
-// absolute path comes back unchanged. Throws SystemError when the current folder is gone.
+// absolute path comes back unchanged. Throws Error when the current folder is gone.
 std::string absolutePath(const std::string& path);
 
 // The longest path Windows accepts, in characters.
@@ -137,7 +137,7 @@ constexpr std::size_t MaxWindowsPath = 32767;
 
 // The reads below are for files that other programs or strangers made: only a regular file is
 // opened (a FIFO, device or folder is refused at once, never waited on), no more is read than
-// the job needs, and every failure is a SystemError that names the file.
+// the job needs, and every failure is a Error that names the file.
 
 // Whole-file text, refused when larger than maxSize. readLines splits at CR, LF or CR LF.
 constexpr std::uint64_t DefaultMaxRead = std::uint64_t(64) << 20;
@@ -150,7 +150,7 @@ std::vector<std::string> readLines(const std::string& path, std::uint64_t maxSiz
 std::optional<std::string> readFirstLine(const std::string& path, std::size_t maxLength);
 
 // Replaces the file's content atomically and durably, refusing a read-only file as copyFile
-// does; throws SystemError on failure.
+// does; throws Error on failure.
 void writeFile(const std::string& path, const std::string& content);
 
 } // namespace torvex::platform

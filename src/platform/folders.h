@@ -14,13 +14,13 @@ bool nameTaken(const std::string& path);
 
 // Moves a file or folder to a name in the same folder tree in one step, only where nothing
 // stands under that name. False, with nothing changed, when something does (whoever put it
-// there); throws SystemError naming both paths on any other failure.
+// there); throws Error naming both paths on any other failure.
 bool moveToFreeName(const std::string& from, const std::string& to);
 
 // A new empty folder in `parent` that only this process uses, named after `stem`, the process
 // and a random part. It carries the program's mark, a file in it that the process holds locked
 // while the object lives; the system drops the lock when the process ends, however it ends, so
-// a marked folder whose lock is free was left by a start cut short. Throws SystemError with the
+// a marked folder whose lock is free was left by a start cut short. Throws Error with the
 // system's reason.
 class PrivateFolder {
 public:

@@ -74,7 +74,7 @@ public:
     void feed(std::string_view piece);
     // The key's values sorted by name without regard to case, the default value first, as Wine
     // enumerates them (with Keep::First, the first of them alone); nullopt when the key is
-    // absent (a key that only holds other keys exists, with no values). Throws SystemError
+    // absent (a key that only holds other keys exists, with no values). Throws Error
     // naming the file and the line when the text is damaged.
     std::optional<std::vector<WineRegistryValue>> finish();
 
@@ -91,7 +91,7 @@ constexpr std::uint64_t MaxWineRegistrySize = std::uint64_t(256) << 20;
 
 // Linux: the values of one key of a Wine prefix's registry file (a host path), read with
 // WineRegistryKeyScan. Only a regular file is read (a FIFO or device is refused, never waited
-// on), and one larger than MaxWineRegistrySize is refused. Throws SystemError naming the file.
+// on), and one larger than MaxWineRegistrySize is refused. Throws Error naming the file.
 std::optional<std::vector<WineRegistryValue>>
 readWineRegistryKey(const std::string& registryFile, std::string_view keyPath,
                     WineRegistryKeyScan::Keep keep = WineRegistryKeyScan::Keep::All);

@@ -11,7 +11,7 @@
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
 #include "platform/DesktopEntry.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/paths.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "SkinFiles.h"
 
 #include "core/Error.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"

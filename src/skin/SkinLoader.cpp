@@ -7,7 +7,7 @@
 #include "core/Error.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"

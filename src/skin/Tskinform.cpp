@@ -8,8 +8,8 @@
 #include "core/Globals.h"
 #include "core/Links.h"
 #include "core/Messages.h"
+#include "platform/Error.h"
 #include "platform/ProgramFiles.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
 #include "widgets/Contrast.h"
@@ -239,7 +239,7 @@ void Tskinform::FormShow() {
             for (const std::string& entry : entries)
                 addEntry(skindirlist, entry, SkinRowHeight);
             m_listedFolder = folder;
-        } catch (const platform::SystemError& e) {
+        } catch (const Error& e) {
             // Shown beneath the message below, which says only that no skin could be chosen.
             m_listError = e.what();
         }

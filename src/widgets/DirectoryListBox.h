@@ -23,7 +23,7 @@ public:
     void setFileList(FileListBox* fileList);
 
     const std::string& directory() const { return m_directory; }
-    // Moves to a folder (trailing separators dropped). Throws SystemError and changes nothing
+    // Moves to a folder (trailing separators dropped). Throws Error and changes nothing
     // when the folder cannot be read.
     void setDirectory(const std::string& folder);
 

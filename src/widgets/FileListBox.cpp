@@ -1,6 +1,6 @@
 #include "FileListBox.h"
 
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 
 namespace torvex {
@@ -27,7 +27,7 @@ void FileListBox::setDirectory(const std::string& folder) {
 
 void FileListBox::reread() {
     if (m_directory.empty() && !m_noStartFolder.empty())
-        throw platform::SystemError(m_noStartFolder);
+        throw Error(m_noStartFolder);
     const std::vector<std::string> files = platform::listFiles(m_directory, m_mask);
     clear();
     for (const std::string& name : files) {

@@ -3,7 +3,7 @@
 // and once the first alone. Besides crashes and sanitizer reports, any difference between the
 // readings is a fault.
 
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/WineRegistryFile.h"
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace torvex::platform;
+using torvex::Error;
 
 namespace {
 
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole)
             for (const auto& value : *whole)
                 (void)registryText(narrowRegistryValue(value.value));
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         wholeError = error.what();
     }
 
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t at = 0; at < text.size(); at += piece)
                 scanner.feed(text.substr(at, piece));
             values = scanner.finish();
-        } catch (const SystemError& e) {
+        } catch (const Error& e) {
             error = e.what();
         }
     };

@@ -7,8 +7,8 @@
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
-#include "platform/SystemError.h"
 #include "platform/paths.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "TestFiles.h"
 #include "core/Globals.h"
 #include "levels/LevelSwap.h"
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
-#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,7 +439,7 @@ void LevelSwapTest::unusableLevelDirStopsEverything() {
     if (selected)
         view.level = "Hanger - M6";
     test::ScriptedMessages boxes; // no box of its own: the caller reports the error
-    QVERIFY_THROWS_EXCEPTION(platform::SystemError, levels::copyLevel(view));
+    QVERIFY_THROWS_EXCEPTION(Error, levels::copyLevel(view));
     QVERIFY(boxes.shown().empty());
     QVERIFY(CopySucceeded);
     QCOMPARE(view.copyReleased, 0);
@@ -565,8 +565,7 @@ void LevelSwapTest::backupListShowsPlainVisibleBakFiles() {
     QVERIFY(QDir(rifs()).mkdir("x.bak"));
     QCOMPARE(levels::backupFiles(LevelDir), (Names{"b.bak", "Fall.BAK", "temple.bak"}));
     QCOMPARE(QDir::currentPath(), m_startDir);
-    QVERIFY_THROWS_EXCEPTION(platform::SystemError,
-                             levels::backupFiles(m_game->path().toStdString() + "\\Gone"));
+    QVERIFY_THROWS_EXCEPTION(Error, levels::backupFiles(m_game->path().toStdString() + "\\Gone"));
 }
 
 void LevelSwapTest::faultAtEveryStepLosesNothing_data() {

@@ -2,7 +2,7 @@
 // folder name starts this copy, and removal that takes only what installing wrote.
 
 #include "platform/DesktopEntry.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <QTest>
 
 using namespace torvex::platform;
+using torvex::Error;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // leaves the target wholly old or wholly new, whatever fails and wherever.
 
 #include "TestFiles.h"
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using namespace torvex::platform;
+using torvex::Error;
 using Names = std::vector<std::string>;
 
 Q_DECLARE_METATYPE(Names)
@@ -144,7 +145,7 @@ void FilesTest::changeDirectoryEntersOrThrows() {
         try {
             changeDirectory(bad);
             QFAIL(("entered " + bad).c_str());
-        } catch (const SystemError& e) {
+        } catch (const Error& e) {
             // The report names what failed, where, and why.
             const QString what = e.what();
             const QString where =
@@ -200,9 +201,9 @@ void FilesTest::listDirectoriesSkipsFilesAndHidden() {
 
 void FilesTest::listingAMissingFolderThrows() {
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(SystemError, listFiles(join(dir, "gone"), "*.bak"));
-    QVERIFY_THROWS_EXCEPTION(SystemError, listDirectories(join(dir, "gone")));
-    QVERIFY_THROWS_EXCEPTION(SystemError, listFoldersToBrowse(join(dir, "gone")));
+    QVERIFY_THROWS_EXCEPTION(Error, listFiles(join(dir, "gone"), "*.bak"));
+    QVERIFY_THROWS_EXCEPTION(Error, listDirectories(join(dir, "gone")));
+    QVERIFY_THROWS_EXCEPTION(Error, listFoldersToBrowse(join(dir, "gone")));
 }
 
 void FilesTest::readLinesSplitsAtEveryBreak_data() {
@@ -234,9 +235,9 @@ void FilesTest::readAndWriteWholeFiles() {
     QCOMPARE(readFile(path), std::string("default"));
     QCOMPARE(everything(dir.path()), QStringList{"currentskin.cfg"});
 
-    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(join(dir, "missing.cfg")));
-    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(dir.path().toStdString()));
-    QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(dir, "gone\\x.cfg"), "x"));
+    QVERIFY_THROWS_EXCEPTION(Error, readFile(join(dir, "missing.cfg")));
+    QVERIFY_THROWS_EXCEPTION(Error, readFile(dir.path().toStdString()));
+    QVERIFY_THROWS_EXCEPTION(Error, writeFile(join(dir, "gone\\x.cfg"), "x"));
 }
 
 void FilesTest::readsRefuseWhatIsNoPlainFile_data() {
@@ -275,7 +276,7 @@ void FilesTest::readsRefuseWhatIsNoPlainFile() {
         try {
             read();
             QFAIL("read what is no plain file");
-        } catch (const SystemError& error) {
+        } catch (const Error& error) {
             const QString text = QString::fromUtf8(error.what());
             QVERIFY2(text.contains(QString::fromStdString(name)) && text.contains(reason),
                      error.what());
@@ -314,7 +315,7 @@ void FilesTest::firstLine() {
         QCOMPARE(first.has_value(), !line.isNull());
         if (first)
             QCOMPARE(QString::fromStdString(*first), line);
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         QVERIFY2(refused, error.what());
         QVERIFY2(QString(error.what()).contains("longer than 300"), error.what());
     }
@@ -333,10 +334,10 @@ void FilesTest::firstLineIsReadNoFurther() {
     }
     {
         const ScopedFault fault(4, EIO);
-        QVERIFY_THROWS_EXCEPTION(SystemError, readFile(name));
+        QVERIFY_THROWS_EXCEPTION(Error, readFile(name));
         QVERIFY(FaultInjection::fired());
     }
-    QVERIFY_THROWS_EXCEPTION(SystemError, readFile(name, 1 << 20));
+    QVERIFY_THROWS_EXCEPTION(Error, readFile(name, 1 << 20));
 }
 
 void FilesTest::deleteAndCreate() {
@@ -428,7 +429,7 @@ void FilesTest::faultAtEveryStepOfAReplace() {
             if (write) {
                 try {
                     writeFile(target, newContent.toStdString());
-                } catch (const SystemError&) {
+                } catch (const Error&) {
                     succeeded = false;
                 }
             } else {
@@ -471,7 +472,7 @@ void FilesTest::fullDiskLeavesTargetAlone() {
     QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
     QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
     QVERIFY_THROWS_EXCEPTION(
-        SystemError, writeFile(join(disk, "temple.rif"), pattern(200 * 1024, 'w').toStdString()));
+        Error, writeFile(join(disk, "temple.rif"), pattern(200 * 1024, 'w').toStdString()));
     QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
     QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
 }
@@ -495,7 +496,7 @@ void FilesTest::readOnlyFolderIsRefused() {
         std::strerror(errno));
 
     QVERIFY(!copyFile(join(outside, "hangar.rif"), join(folder, "temple.rif")));
-    QVERIFY_THROWS_EXCEPTION(SystemError, writeFile(join(folder, "temple.rif"), "new"));
+    QVERIFY_THROWS_EXCEPTION(Error, writeFile(join(folder, "temple.rif"), "new"));
     QVERIFY(!deleteFile(join(folder, "temple.rif")));
     QVERIFY(!createDirectory(join(folder, "skins")));
     QCOMPARE(contentOf(folder.filePath("temple.rif")), QByteArray("TEMPLE"));
@@ -530,7 +531,7 @@ void FilesTest::readOnlyFileIsKept() {
         try {
             writeFile(target, "new");
             QFAIL("wrote over a read-only file");
-        } catch (const SystemError& error) {
+        } catch (const Error& error) {
             QVERIFY2(QString(error.what()).contains("read-only"), error.what());
         }
     }
@@ -721,7 +722,7 @@ void FilesTest::noDescriptorOutlivesAnOperation() {
                     readFirstLine(target, 300);
                 else
                     listFiles(dir.path().toStdString(), "*.rif");
-            } catch (const SystemError&) {
+            } catch (const Error&) {
             }
             fired = FaultInjection::fired();
         }

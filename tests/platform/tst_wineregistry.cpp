@@ -2,7 +2,7 @@
 // clear error for a file that is not what Wine writes.
 
 #include "TestFiles.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/WineRegistryFile.h"
 
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace torvex::platform;
+using torvex::Error;
 
 using namespace torvex::test;
 
@@ -195,7 +196,7 @@ void WineRegistryTest::damagedFileNamesTheLine() {
     try {
         WineRegistryFile::parse(text.toStdString(), "system.reg");
         QFAIL("a damaged file was accepted");
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         QVERIFY2(QString(error.what()).startsWith(where), error.what());
     }
 }
@@ -276,7 +277,7 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
     try {
         const WineRegistryFile file = WineRegistryFile::parse(text.toStdString(), "system.reg");
         expected = file.values(file.keyFor32BitView(GameKey));
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         expectedError = error.what();
     }
     for (const qsizetype size : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64),
@@ -298,7 +299,7 @@ void WineRegistryTest::scanReadsWhatTheWholeParseReads() {
                 QCOMPARE(values->at(i).value.type, expected->at(i).value.type);
                 QCOMPARE(values->at(i).value.data, expected->at(i).value.data);
             }
-        } catch (const SystemError& error) {
+        } catch (const Error& error) {
             QVERIFY2(!expectedError.empty(), qPrintable(where + ": " + error.what()));
             QCOMPARE(std::string(error.what()), expectedError);
         }
@@ -365,7 +366,7 @@ void WineRegistryTest::scanLooksOnlyAtTheWantedKey() {
             huge.feed(piece);
         huge.finish();
         QFAIL("a key of 17 MiB was read");
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         QVERIFY2(QString(error.what()).contains("16 MiB"), error.what());
     }
 }
@@ -516,7 +517,7 @@ void WineRegistryTest::openDamagedFileThrows() {
     try {
         openMachineKey(GameKey);
         QFAIL("a damaged file opened");
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         QVERIFY2(QString(error.what()).contains(prefix.filePath("system.reg") + ", line 4"),
                  error.what());
     }

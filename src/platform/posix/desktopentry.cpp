@@ -1,5 +1,5 @@
 #include "platform/DesktopEntry.h"
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -39,7 +39,7 @@ std::string dataHome() {
         if (const passwd* user = ::getpwuid(::getuid()))
             home = user->pw_dir;
     if (home.empty())
-        throw SystemError("no home folder: neither HOME nor the user database names one");
+        throw Error("no home folder: neither HOME nor the user database names one");
     return home + "/.local/share";
 }
 
@@ -49,7 +49,7 @@ void makeFolders(const std::string& folder) {
         return;
     makeFolders(parentOf(folder));
     if (!createDirectory(folder) && !directoryExists(folder))
-        throw SystemError("cannot create the folder " + folder + ": " + lastFileError());
+        throw Error("cannot create the folder " + folder + ": " + lastFileError());
 }
 
 // The copy's own files are read by host path: the folder a player unpacked it in may have any
@@ -64,13 +64,13 @@ std::string readHostFile(const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error)
-        throw SystemError("cannot read " + path + ": " + error.message());
+        throw Error("cannot read " + path + ": " + error.message());
     if (size > MaxFileSize)
-        throw SystemError(path + " is larger than a menu entry or an icon can be");
+        throw Error(path + " is larger than a menu entry or an icon can be");
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw SystemError("cannot read " + path);
+        throw Error("cannot read " + path);
     return text;
 }
 
@@ -91,12 +91,12 @@ std::vector<std::string> iconSizes(const std::string& hicolor) {
 
 std::vector<std::string> installDesktopEntry(const std::string& executable) {
     if (executable.empty() || executable.front() != '/')
-        throw SystemError("cannot tell where this program is: /proc/self/exe cannot be read");
+        throw Error("cannot tell where this program is: /proc/self/exe cannot be read");
     const std::string prefix = parentOf(parentOf(executable));
     const std::string shipped = prefix + "/share/applications/" + EntryName;
     if (!hostFileExists(shipped))
-        throw SystemError("this copy of Torvex has no menu entry to install: " + shipped +
-                          " is missing (it is there in the portable folder and once installed)");
+        throw Error("this copy of Torvex has no menu entry to install: " + shipped +
+                    " is missing (it is there in the portable folder and once installed)");
     const std::string entry = desktopEntryFor(readHostFile(shipped), executable);
 
     const std::string data = dataHome();
@@ -129,18 +129,18 @@ std::vector<std::string> removeDesktopEntry() {
         return done;
     }
     if (readHostFile(target).find(DesktopEntryMark) == std::string::npos)
-        throw SystemError(target + " was not written by torvex --install-desktop-entry; "
-                                   "it is left as it is");
+        throw Error(target + " was not written by torvex --install-desktop-entry; "
+                             "it is left as it is");
     // The entry first: a menu never shows it without its icon.
     if (!deleteFile(target))
-        throw SystemError("cannot remove " + target + ": " + lastFileError());
+        throw Error("cannot remove " + target + ": " + lastFileError());
     done.push_back("removed the menu entry " + target);
     const std::string icons = data + "/icons/hicolor";
     const std::vector<std::string> sizes = iconSizes(icons);
     for (const std::string& size : sizes) {
         const std::string icon = icons + "/" + size + "/apps/" + IconName;
         if (!deleteFile(icon))
-            throw SystemError("cannot remove " + icon + ": " + lastFileError());
+            throw Error("cannot remove " + icon + ": " + lastFileError());
     }
     if (!sizes.empty())
         done.push_back("removed the icon in " + std::to_string(sizes.size()) + " sizes from " +

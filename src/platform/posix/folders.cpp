@@ -1,7 +1,7 @@
 // Private folders and moves that never replace, on Linux.
 #include "platform/folders.h"
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
-#include "platform/SystemError.h"
 #include "platform/paths.h"
 #include "platform/posix/FileSteps.h"
 
@@ -78,8 +78,8 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
         return true;
     if (errno == EEXIST || errno == ENOTEMPTY)
         return false;
-    throw SystemError("Cannot move " + displayPath(from) + " to " + displayPath(to) + ": " +
-                      std::strerror(errno));
+    throw Error("Cannot move " + displayPath(from) + " to " + displayPath(to) + ": " +
+                std::strerror(errno));
 }
 
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& stem) {
@@ -87,8 +87,8 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& stem)
     std::string path = hostPath(parent) + "/." + name + std::string(PrivateMark) +
                        std::to_string(::getpid()) + "-XXXXXX";
     const auto fail = [&] {
-        return SystemError("Cannot create folder " + displayPath(parent) + "/." + name +
-                           std::string(PrivateMark) + "...: " + std::strerror(errno));
+        return Error("Cannot create folder " + displayPath(parent) + "/." + name +
+                     std::string(PrivateMark) + "...: " + std::strerror(errno));
     };
     if (injected() || ::mkdtemp(path.data()) == nullptr)
         throw fail();

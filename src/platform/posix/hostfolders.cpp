@@ -1,7 +1,7 @@
 #include "platform/posix/HostFolders.h"
 
+#include "platform/Error.h"
 #include "platform/LauncherFiles.h"
-#include "platform/SystemError.h"
 #include "platform/posix/FileSteps.h"
 #include "platform/posix/ReadFile.h"
 
@@ -31,7 +31,7 @@ std::optional<std::string> readSmallFile(const std::string& path, std::string* p
             return true;
         });
         return text;
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         if (problem)
             *problem = error.what();
         return std::nullopt;

@@ -1,8 +1,8 @@
 // Folder listings and the questions asked of names on Linux: what exists, what a folder holds,
 // the current folder.
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileNames.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/posix/FileSteps.h"
@@ -143,7 +143,7 @@ std::string currentDirectory() {
     std::vector<char> buffer(PATH_MAX);
     while (!::getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE)
-            throw SystemError(std::strerror(errno));
+            throw Error(std::strerror(errno));
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();

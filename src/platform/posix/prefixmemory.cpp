@@ -1,7 +1,7 @@
 // The prefix kept between runs, in the user's own settings.
 #include "platform/PrefixSearch.h"
 
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/posix/HostFolders.h"
 
@@ -29,7 +29,7 @@ void rememberPrefix(const std::string& file, const std::string& prefix) {
          slash = file.find('/', slash + 1)) {
         const std::string folder = file.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            throw SystemError("Cannot make the folder " + folder + ": " + std::strerror(errno));
+            throw Error("Cannot make the folder " + folder + ": " + std::strerror(errno));
     }
     writeFile(file, prefix + "\n");
 }

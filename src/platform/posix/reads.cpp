@@ -1,7 +1,7 @@
 // Guarded reads on Linux of files that other programs or strangers made.
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileReads.h"
-#include "platform/SystemError.h"
 #include "platform/paths.h"
 #include "platform/posix/FileSteps.h"
 #include "platform/posix/ReadFile.h"
@@ -25,7 +25,7 @@ using posix::openPath;
 
 void posix::readRegularFile(const std::string& host, const std::string& what, std::uint64_t maxSize,
                             const std::function<bool(std::string_view)>& piece) {
-    const auto fail = [&](const std::string& reason) { throw SystemError(what + ": " + reason); };
+    const auto fail = [&](const std::string& reason) { throw Error(what + ": " + reason); };
     const auto notRegular = [&](mode_t mode) {
         fail(std::string(S_ISDIR(mode) ? fileerrors::FolderNotFile : fileerrors::NotPlainFile));
     };

@@ -1,7 +1,7 @@
 // The registry of a Wine prefix, read from its system.reg (HKEY_LOCAL_MACHINE).
 #include "platform/registry.h"
 
-#include "platform/SystemError.h"
+#include "platform/Error.h"
 #include "platform/paths.h"
 #include "platform/posix/ReadFile.h"
 

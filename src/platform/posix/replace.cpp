@@ -1,8 +1,8 @@
 // The atomic, durable replace of program files on Linux: copies, writes, deletes, folder
 // creation, and the clean-up of temporary files that copies cut short left behind.
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileReplace.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/posix/FileSteps.h"

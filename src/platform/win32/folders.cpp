@@ -1,8 +1,8 @@
 // Private folders and moves that never replace, on Windows, through the wide-character API
 // with the program's UTF-8 names.
 #include "platform/folders.h"
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
-#include "platform/SystemError.h"
 #include "platform/paths.h"
 #include "platform/win32/FileSteps.h"
 #include "platform/win32/Utf16.h"
@@ -81,7 +81,7 @@ bool moveToFreeName(const std::string& from, const std::string& to) {
     // A folder standing under the name can also answer "access denied".
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || nameTaken(to))
         return false;
-    throw SystemError("Cannot move " + from + " to " + to + ": " + systemReason(error));
+    throw Error("Cannot move " + from + " to " + to + ": " + systemReason(error));
 }
 
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& stem) {
@@ -116,8 +116,7 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& stem)
         m_lock = reinterpret_cast<std::intptr_t>(mark);
         return;
     }
-    throw SystemError("Cannot create folder " + parent + "\\" + name +
-                      "...: " + systemReason(error));
+    throw Error("Cannot create folder " + parent + "\\" + name + "...: " + systemReason(error));
 }
 
 PrivateFolder::~PrivateFolder() {

@@ -1,8 +1,8 @@
 // Folder listings and the questions asked of names on Windows: what exists, what a folder
 // holds, the current folder.
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileNames.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/win32/FileSteps.h"
@@ -115,7 +115,7 @@ std::string absolutePath(const std::string& path) {
     const DWORD length =
         size == 0 ? 0 : ::GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size)
-        throw SystemError(systemReason(::GetLastError()));
+        throw Error(systemReason(::GetLastError()));
     full.resize(length);
     return narrow(full);
 }
@@ -155,7 +155,7 @@ std::string currentDirectory() {
     std::wstring buffer(size, L'\0');
     const DWORD length = ::GetCurrentDirectoryW(size, buffer.data());
     if (length == 0)
-        throw SystemError(systemReason(::GetLastError()));
+        throw Error(systemReason(::GetLastError()));
     buffer.resize(length);
     return narrow(buffer);
 }

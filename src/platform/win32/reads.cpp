@@ -1,7 +1,7 @@
 // Guarded reads on Windows of files that other programs or strangers made.
+#include "platform/Error.h"
 #include "platform/FileErrors.h"
 #include "platform/FileReads.h"
-#include "platform/SystemError.h"
 #include "platform/win32/FileSteps.h"
 #include "platform/win32/Utf16.h"
 
@@ -23,7 +23,7 @@ using win32::injected;
 void reads::readPieces(const std::string& path, std::uint64_t maxSize,
                        const std::function<bool(std::string_view)>& piece) {
     const auto fail = [&](const std::string& reason) {
-        throw SystemError(fileerrors::failedOn(fileerrors::CannotReadFile, path) + ": " + reason);
+        throw Error(fileerrors::failedOn(fileerrors::CannotReadFile, path) + ": " + reason);
     };
     const DWORD attributes = attributesOf(path);
     if (injected() || attributes == INVALID_FILE_ATTRIBUTES)

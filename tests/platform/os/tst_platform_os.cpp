@@ -5,13 +5,13 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "platform/Error.h"
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
 #include "platform/GameCopies.h"
 #include "platform/GameFolder.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SharedText.h"
-#include "platform/SystemError.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/hittest.h"
@@ -41,6 +41,7 @@
 
 namespace fs = std::filesystem;
 using namespace torvex::platform;
+using torvex::Error;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -197,7 +198,7 @@ TEST_CASE("a read-only target is neither replaced nor deleted") {
     CHECK_FALSE(copyFile(folder.path("hangar.rif"), target));
     CHECK(lastFileError() == target + " is read-only");
     CHECK_FALSE(deleteFile(target));
-    CHECK_THROWS_AS(writeFile(target, "new"), SystemError);
+    CHECK_THROWS_AS(writeFile(target, "new"), Error);
     CHECK(folder.content("temple.rif") == "TEMPLE");
     CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
 }
@@ -212,7 +213,7 @@ TEST_CASE("writeFile replaces the whole file") {
     CHECK(readFirstLine(path, MaxWindowsPath) ==
           std::optional<std::string>(std::string("C:\\\0x", 5)));
     CHECK(folder.entries() == Names{"Morvaneutil.cfg"});
-    CHECK_THROWS_AS(writeFile(folder.path("gone\\x.cfg"), "x"), SystemError);
+    CHECK_THROWS_AS(writeFile(folder.path("gone\\x.cfg"), "x"), Error);
 }
 
 TEST_CASE("reads refuse a folder by name and bound the first line") {
@@ -222,12 +223,12 @@ TEST_CASE("reads refuse a folder by name and bound the first line") {
     try {
         readFirstLine(path, MaxWindowsPath);
         FAIL("read a folder");
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         const std::string text = error.what();
         CHECK(text.find(path) != std::string::npos);
         CHECK(text.find("folder") != std::string::npos);
     }
-    CHECK_THROWS_AS(readFile(path), SystemError);
+    CHECK_THROWS_AS(readFile(path), Error);
     CHECK(readFirstLine(folder.path("absent.cfg"), MaxWindowsPath) == std::nullopt);
     // An empty name names nothing, whatever error the thread saw before.
 #ifdef _WIN32
@@ -237,7 +238,7 @@ TEST_CASE("reads refuse a folder by name and bound the first line") {
 #endif
     CHECK(readFirstLine("", MaxWindowsPath) == std::nullopt);
     folder.put("long.cfg", std::string(MaxWindowsPath + 1, 'x'));
-    CHECK_THROWS_AS(readFirstLine(folder.path("long.cfg"), MaxWindowsPath), SystemError);
+    CHECK_THROWS_AS(readFirstLine(folder.path("long.cfg"), MaxWindowsPath), Error);
 }
 
 TEST_CASE("listing by mask finds plain visible files without regard to case") {
@@ -255,7 +256,7 @@ TEST_CASE("listing by mask finds plain visible files without regard to case") {
     CHECK(listFiles(dir, "?.BAK") == Names{"a.bak", "b.BAK", "C.bak"});
     CHECK(listFiles(dir, "x.rif;A.BAK") == Names{"a.bak", "x.rif"});
     CHECK(listDirectories(dir) == Names{"dir.bak"});
-    CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), SystemError);
+    CHECK_THROWS_AS(listFiles(folder.path("gone"), "*.bak"), Error);
 }
 
 namespace {
@@ -307,7 +308,7 @@ TEST_CASE("names outside the code page are the same names on disk") {
     try {
         changeDirectory(absent);
         FAIL("entered a folder that does not exist");
-    } catch (const SystemError& error) {
+    } catch (const Error& error) {
         CHECK(std::string(error.what()).find(absent) != std::string::npos);
     }
 }
@@ -386,7 +387,7 @@ TEST_CASE("no handle outlives an operation, whichever step fails") {
                         readFile(folder.path("hangar.rif"));
                     else
                         readFirstLine(target, 300);
-                } catch (const SystemError&) {
+                } catch (const Error&) {
                 }
                 fired = FaultInjection::fired();
             }
@@ -529,9 +530,9 @@ TEST_CASE("a relative folder is taken from the current folder, which nothing cha
     CHECK(absolutePath("") == "");
     CHECK_NOTHROW(requireFolder(folder.path("AvP_Rifs")));
     folder.put("file", "x");
-    CHECK_THROWS_AS(requireFolder(folder.path("file")), SystemError);
-    CHECK_THROWS_AS(requireFolder(folder.path("gone")), SystemError);
-    CHECK_THROWS_AS(requireFolder(""), SystemError);
+    CHECK_THROWS_AS(requireFolder(folder.path("file")), Error);
+    CHECK_THROWS_AS(requireFolder(folder.path("gone")), Error);
+    CHECK_THROWS_AS(requireFolder(""), Error);
     CHECK(fs::current_path() == before);
 }
 
@@ -587,7 +588,7 @@ TEST_CASE("a move to a free name never replaces what stands there") {
     CHECK(moveToFreeName(folder.path("mine"), folder.path("hive\\mine")));
     CHECK(folder.content("hive/mine") == "MINE");
     CHECK(folder.entries() == Names{"empty", "hive", "theirs"});
-    CHECK_THROWS_AS(moveToFreeName(folder.path("gone"), folder.path("other")), SystemError);
+    CHECK_THROWS_AS(moveToFreeName(folder.path("gone"), folder.path("other")), Error);
 }
 
 // A start cut short leaves its private folder; the next start removes it, but not the folder
