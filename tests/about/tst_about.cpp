@@ -84,7 +84,7 @@ private:
 
     Taboutform& makeBox() {
         Taboutform::Services services;
-        services.shellOpen = [this](const std::string& target) {
+        services.shellOpen = [this](const std::string& target, torvex::platform::LaterResult) {
             m_opened.push_back(target);
             return m_shellResult;
         };
