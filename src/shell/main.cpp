@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "gamedir/GameDirSearch.h"
 #include "platform/paths.h"
+#include "platform/running.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 
+    // Before the first window, so that an installer started from here on waits for us.
+    torvex::platform::markRunning();
     torvex::TorvexApplication app(argc, argv);
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
