@@ -38,6 +38,9 @@ zipped=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^torvex-$version-win64/|
 [ "$zipped" = "$shipped" ] ||
   fail "the zip and the program folder differ: $(printf '%s\n' "$zipped" | diff - "$(printf '%s\n' "$shipped" >"$work/shipped" && echo "$work/shipped")" | grep '^[<>]' | tr '\n' ' ')"
 
+# Windows scales an installer that does not say it is DPI-aware as a blurred bitmap.
+strings "$setup" | grep -q '<dpiAware[^>]*>true</dpiAware>' || fail "the installer's manifest declares no DPI awareness"
+
 start_x
 make_prefix
 make_game 'Games\AvP'
