@@ -113,6 +113,11 @@ wait_for 30 found_help || fail "F1 opened no help window"
 dialog=$help
 no_box_with_main 2
 import -window root "$shots/11-help.png"
+# Alt+F4 closes the help window, which has the keyboard and covers the quit picture.
+xdotool key alt+F4
+help_gone() { ! xwininfo -id "$help" 2>/dev/null | grep -q IsViewable; }
+wait_for 20 help_gone || fail "Alt+F4 did not close the help window"
+dialog=""
 
 quit_program
 pass
