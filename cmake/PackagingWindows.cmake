@@ -23,6 +23,16 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Torvex)
 set(CPACK_NSIS_DISPLAY_NAME Torvex)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/resources/icons/torvex.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/resources/icons/torvex.ico)
+set(CPACK_TORVEX_FINISH_BITMAP ${CMAKE_SOURCE_DIR}/resources/installer/finish.bmp)
+# The mutex a running Torvex holds, which the installer and the uninstaller look for: its name
+# is written once, in the program's source.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/platform/running.h torvex_running_mark
+     REGEX "RunningMarkName = \"[^\"]+\"")
+string(REGEX REPLACE ".*= \"(.+)\".*" "\\1" torvex_running_mark "${torvex_running_mark}")
+string(REPLACE "\\\\" "\\" CPACK_TORVEX_RUNNING_MARK "${torvex_running_mark}")
+if(NOT CPACK_TORVEX_RUNNING_MARK MATCHES "^Local\\\\[^\\\\]+$")
+  message(FATAL_ERROR "no mutex name in src/platform/running.h: '${CPACK_TORVEX_RUNNING_MARK}'")
+endif()
 # The libraries and the program are stripped when they are laid out (cmake/WindowsDeploy.cmake).
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows/CPackPerGenerator.cmake)

@@ -12,6 +12,7 @@
 #include "platform/shellopen.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/PictureBox.h"
+#include "widgets/ReportLater.h"
 #include "widgets/WindowLook.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace torvex {
 
@@ -55,7 +57,9 @@ QString executableSizeText() {
 
 Taboutform::Services Taboutform::Services::standard() {
     Services services;
-    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    services.shellOpen = [](const std::string& target, platform::LaterResult later) {
+        return platform::shellOpen(target, platform::shellOwner(), std::move(later));
+    };
     return services;
 }
 
@@ -156,15 +160,21 @@ void Taboutform::Timer1Timer() {
 }
 
 void Taboutform::Label4Click() {
-    if (!platform::shellOpened(m_services.shellOpen(links::HomePage)))
-        showMessage("System Not Setup To Run URL Commands");
+    const auto report = [](int result) {
+        if (!platform::shellOpened(result))
+            showMessage("System Not Setup To Run URL Commands");
+    };
+    report(m_services.shellOpen(links::HomePage, reportLater(this, report)));
 }
 
 void Taboutform::Label5Click() {
     const std::string mail =
         std::string("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
-    if (!platform::shellOpened(m_services.shellOpen(mail)))
-        showMessage("System Not Setup To Run MAILTO Commands");
+    const auto report = [](int result) {
+        if (!platform::shellOpened(result))
+            showMessage("System Not Setup To Run MAILTO Commands");
+    };
+    report(m_services.shellOpen(mail, reportLater(this, report)));
 }
 
 void Taboutform::Shape1MouseDown(Qt::MouseButton) {

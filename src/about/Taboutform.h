@@ -1,6 +1,8 @@
 #pragma once
 // The about box: version information, credits that scroll without end, and two links.
 
+#include "platform/shellopen.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -21,7 +23,8 @@ class Taboutform : public QDialog {
 public:
     // What the box asks of the rest of the program; tests replace the shell.
     struct Services {
-        std::function<int(const std::string&)> shellOpen; // the shell's result
+        std::function<int(const std::string&, platform::LaterResult)>
+            shellOpen; // the shell's result
         static Services standard();
     };
 

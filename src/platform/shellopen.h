@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace torvex::platform {
@@ -12,16 +13,26 @@ using WindowHandle = std::uintptr_t;
 void setShellOwner(WindowHandle owner);
 WindowHandle shellOwner();
 
+// What an opener answered in the end, when shellOpen had answered "opened" while it still ran.
+// It comes on a thread of its own, at most once; the caller hands it to its own thread.
+using LaterResult = std::function<void(int result)>;
+
 // Opens a file or address with its default action, as the Windows shell does. The result
 // follows the shell's convention, which shellOpened() reads.
 //
-// Linux: xdg-open opens it, and the result waits for the opener's answer for at most
-// OpenerWaitMilliseconds; an opener still busy then (one that runs the viewer itself) counts
-// as having opened it. A web address without a scheme ("host/path") gets "https://" in front,
-// which Windows' shell does not need.
-int shellOpen(const std::string& target, WindowHandle owner = shellOwner());
+// Linux: xdg-open opens it, and shellOpen does not wait for it: the result is "opened" once the
+// opener has started (a missing file or no opener at all fail at once), and what the opener
+// answers when it ends goes to `later`. Without a desktop of its own, xdg-open runs the viewer
+// itself and ends when that is closed. A web address without a scheme ("host/path") gets
+// "https://" in front, which Windows' shell does not need. Windows: the shell answers at once,
+// and `later` is never called.
+int shellOpen(const std::string& target, WindowHandle owner = shellOwner(), LaterResult later = {});
 
-inline constexpr int OpenerWaitMilliseconds = 3000;
+// Opens the help file, a CHM, with the same results. Windows: through HTML Help's
+// wide-character entry (HtmlHelpW), since its viewer hh.exe reads its command line in the
+// system's code page and cannot open a path with letters outside it. Linux: shellOpen.
+int openHelpFile(const std::string& path, WindowHandle owner = shellOwner(),
+                 LaterResult later = {});
 
 // Whether shellOpen's result means the target was opened: ShellExecute answers with a number
 // greater than 32 for success and an error code up to 32 otherwise.

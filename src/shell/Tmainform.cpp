@@ -21,6 +21,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
+#include "widgets/ReportLater.h"
 #include "widgets/WindowLook.h"
 #include "wizard/Twizard.h"
 
@@ -285,7 +286,9 @@ Tmainform::Services Tmainform::Services::standard() {
     Services services;
     services.skinStep = [](QWidget& window) { skin::startupSkinStep(window); };
     services.searchGameDir = [](gamedir::SearchView& view) { gamedir::searchGameDir(view); };
-    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    services.shellOpen = [](const std::string& path, platform::LaterResult later) {
+        return platform::openHelpFile(path, platform::shellOwner(), std::move(later));
+    };
     services.popup = [](QMenu& menu, const QPoint& place) { menu.exec(place); };
     services.copyLevel = [](levels::SwapView& view) { return levels::copyLevel(view); };
     services.restoreBackup = [](levels::SwapView& view) { levels::restoreBackup(view); };
@@ -626,9 +629,11 @@ void Tmainform::Preferences1Click() {
 
 void Tmainform::Help1Click() {
     const std::string path = platform::programFiles().shipped + HelpFileName;
-    const int result = m_services.shellOpen(path);
-    if (const auto detail = helpFailureDetail(result, path, platform::fileExists(path)))
-        showMessage(HelpMissingText, *detail);
+    const auto report = [path](int result) {
+        if (const auto detail = helpFailureDetail(result, path, platform::fileExists(path)))
+            showMessage(HelpMissingText, *detail);
+    };
+    report(m_services.shellOpen(path, reportLater(this, report)));
 }
 
 void Tmainform::Skins1Click() {

@@ -4,6 +4,7 @@
 
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelSwap.h"
+#include "platform/shellopen.h"
 #include "widgets/BackgroundDrag.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ public:
     struct Services {
         std::function<void(QWidget&)> skinStep;
         std::function<void(gamedir::SearchView&)> searchGameDir;
-        std::function<int(const std::string&)> shellOpen;
+        std::function<int(const std::string&, platform::LaterResult)> shellOpen; // the help file
         std::function<void(QMenu&, const QPoint&)> popup; // runs the menu until it closes
         std::function<bool(levels::SwapView&)> copyLevel; // whether the level was copied
         std::function<void(levels::SwapView&)> restoreBackup;

@@ -13,6 +13,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Error.h"
 #include "platform/paths.h"
+#include "platform/running.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 
+    // Before the first window, so that an installer started from here on waits for us.
+    torvex::platform::markRunning();
     // The program ends only through its own quit request or immediate end.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -16,6 +16,7 @@
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
+#include "widgets/ReportLater.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace torvex {
 
@@ -77,7 +80,9 @@ constexpr int DataRowHeight = 19;
 Tskinform::Services Tskinform::Services::standard() {
     Services services;
     services.folder = platform::programFiles().writable;
-    services.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+    services.shellOpen = [](const std::string& target, platform::LaterResult later) {
+        return platform::shellOpen(target, platform::shellOwner(), std::move(later));
+    };
     return services;
 }
 
@@ -328,8 +333,11 @@ void Tskinform::previewClick() {
 
 void Tskinform::Button1Click() {
     const std::string page = std::string(links::HomePage) + links::SkinsPath;
-    if (!platform::shellOpened(m_services.shellOpen(page)))
-        showMessage("System Not Setup To Run URL Commands");
+    const auto report = [](int result) {
+        if (!platform::shellOpened(result))
+            showMessage("System Not Setup To Run URL Commands");
+    };
+    report(m_services.shellOpen(page, reportLater(this, report)));
 }
 
 void Tskinform::Button4Click() {

@@ -3,6 +3,8 @@
 // skin on the main window, makes it current (OK) or goes back to the skin selected when the
 // dialog was shown (Cancel).
 
+#include "platform/shellopen.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -25,7 +27,7 @@ public:
     // What the dialog asks of the rest of the program; tests replace the shell.
     struct Services {
         std::string folder; // the program's writable folder, with its trailing separator
-        std::function<int(const std::string&)> shellOpen;
+        std::function<int(const std::string&, platform::LaterResult)> shellOpen;
         QWidget* skinnedWindow = nullptr; // the main window, which skins are applied to
         static Services standard();
     };

@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
+#include <utility>
 
 using namespace torvex;
 using torvex::test::ScriptedMessages;
@@ -92,11 +94,14 @@ private:
     std::unique_ptr<Taboutform> m_box;
     std::vector<std::string> m_opened;
     int m_shellResult = 42;
+    torvex::platform::LaterResult m_later; // the last opening's
 
     Taboutform& makeBox() {
         Taboutform::Services services;
-        services.shellOpen = [this](const std::string& target) {
+        services.shellOpen = [this](const std::string& target,
+                                    torvex::platform::LaterResult later) {
             m_opened.push_back(target);
+            m_later = std::move(later);
             return m_shellResult;
         };
         m_box = std::make_unique<Taboutform>(services);
@@ -521,25 +526,31 @@ void TestAbout::links_data() {
     QTest::addColumn<QString>("link");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("later");       // the opener's answer when it ends; 0: none
     QTest::addColumn<QString>("message"); // empty: none
     const QString home = links::HomePage;
     const QString mail = QString("mailto:") + links::SupportAddress + "?subject=TORVEX Support";
     const QString noUrl = "System Not Setup To Run URL Commands";
     const QString noMail = "System Not Setup To Run MAILTO Commands";
-    QTest::newRow("home page opened") << "Label4" << 33 << home << "";
-    QTest::newRow("home page, 32 is failure") << "Label4" << 32 << home << noUrl;
-    QTest::newRow("home page, no association") << "Label4" << 31 << home << noUrl;
-    QTest::newRow("home page, negative result") << "Label4" << -1 << home << noUrl;
-    QTest::newRow("mail opened") << "Label5" << 33 << mail << "";
-    QTest::newRow("mail, 32 is failure") << "Label5" << 32 << mail << noMail;
-    QTest::newRow("mail, file not found") << "Label5" << 2 << mail << noMail;
-    QTest::newRow("mail, negative result") << "Label5" << -1 << mail << noMail;
+    QTest::newRow("home page opened") << "Label4" << 33 << home << 0 << "";
+    QTest::newRow("home page, 32 is failure") << "Label4" << 32 << home << 0 << noUrl;
+    QTest::newRow("home page, no association") << "Label4" << 31 << home << 0 << noUrl;
+    QTest::newRow("home page, negative result") << "Label4" << -1 << home << 0 << noUrl;
+    QTest::newRow("mail opened") << "Label5" << 33 << mail << 0 << "";
+    QTest::newRow("mail, 32 is failure") << "Label5" << 32 << mail << 0 << noMail;
+    QTest::newRow("mail, file not found") << "Label5" << 2 << mail << 0 << noMail;
+    QTest::newRow("mail, negative result") << "Label5" << -1 << mail << 0 << noMail;
+    // An opener that started and failed afterwards, on a thread of its own (Linux).
+    QTest::newRow("home page, opener fails later") << "Label4" << 42 << home << 31 << noUrl;
+    QTest::newRow("mail, opener fails later") << "Label5" << 42 << mail << 3 << noMail;
+    QTest::newRow("home page, opener ends well") << "Label4" << 42 << home << 42 << "";
 }
 
 void TestAbout::links() {
     QFETCH(QString, link);
     QFETCH(int, result);
     QFETCH(QString, target);
+    QFETCH(int, later);
     QFETCH(QString, message);
 
     Taboutform& box = makeBox();
@@ -559,10 +570,15 @@ void TestAbout::links() {
         };
     }
     QTest::mouseClick(box.findChild<QLabel*>(link), Qt::LeftButton);
+    if (later != 0) {
+        QVERIFY(m_later);
+        std::thread([this, later] { m_later(later); }).join();
+        QCoreApplication::processEvents(); // what the thread posted
+    }
 
     QCOMPARE(m_opened, std::vector<std::string>{target.toStdString()});
+    QTRY_COMPARE(m_messages->shown().size(), std::size_t(message.isEmpty() ? 0 : 1));
     if (!message.isEmpty()) {
-        QCOMPARE(m_messages->shown().size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(m_messages->shown().front().caption), QString("TORVEX"));
         QVERIFY2(topAfterWaiting < topWhenAsked,
                  qPrintable(QString("%1 -> %2").arg(topWhenAsked).arg(topAfterWaiting)));

@@ -40,7 +40,7 @@ differs() {
 
 status=0
 skins=$(cd "$tmp" && find skins -mindepth 1 -maxdepth 1 -type d | sort)
-for dir in pictures icons $skins; do
+for dir in pictures icons installer $skins; do
   for made in "$tmp/$dir"/*; do
     name=$(basename "$made")
     kept="$root/resources/$dir/$name"

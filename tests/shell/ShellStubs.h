@@ -22,6 +22,7 @@ struct ShellStubs {
     std::function<void(QWidget&)> skinStep;
     std::vector<std::string> opened;
     std::function<int(const std::string&)> shellOpen = [](const std::string&) { return 42; };
+    platform::LaterResult later; // the last opening's, for what its opener answers in the end
     std::vector<std::pair<QString, QPoint>> popups; // menu name, screen point
     int copies = 0;
     int restores = 0;
@@ -40,8 +41,9 @@ struct ShellStubs {
             if (search)
                 search(view);
         };
-        services.shellOpen = [this](const std::string& target) {
+        services.shellOpen = [this](const std::string& target, platform::LaterResult answer) {
             opened.push_back(target);
+            later = std::move(answer);
             return shellOpen(target);
         };
         services.popup = [this](QMenu& menu, const QPoint& place) {

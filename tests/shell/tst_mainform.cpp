@@ -694,7 +694,10 @@ void TestMainform::help() {
     }
     case Shell::RealWithoutFile:
         QCOMPARE(QFile::exists(QCoreApplication::applicationDirPath() + "/torvex.chm"), fileThere);
-        m_stubs.shellOpen = [](const std::string& target) { return platform::shellOpen(target); };
+        // The opener answers later, from a thread of its own.
+        m_stubs.shellOpen = [this](const std::string& target) {
+            return platform::shellOpen(target, 0, m_stubs.later);
+        };
         break;
     }
     if (!detail.isEmpty())
@@ -705,7 +708,7 @@ void TestMainform::help() {
     qputenv("PATH", path);
 
     QCOMPARE(m_stubs.opened.size(), std::size_t(1));
-    QCOMPARE(int(m_messages->shown().size()), detail.isEmpty() ? 0 : 1);
+    QTRY_COMPARE(int(m_messages->shown().size()), detail.isEmpty() ? 0 : 1);
     if (!detail.isEmpty()) {
         const QString beneath = QString::fromStdString(m_messages->shown().front().detail);
         QVERIFY2(beneath.contains(detail), qPrintable(beneath));

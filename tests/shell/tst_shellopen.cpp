@@ -1,16 +1,21 @@
 // Opening files and addresses through the desktop opener: the file test, the argument handed
-// over untouched (no shell), scheme-less web addresses, and the results the Windows shell
-// would give for what the opener answers.
+// over untouched (no shell), scheme-less web addresses, an opening that never holds the caller
+// up, and the results the Windows shell would give for what the opener answers in the end.
 
 #include "ShellTestMain.h"
 
 #include "platform/shellopen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <memory>
 
 using torvex::platform::TargetKind;
 
@@ -70,29 +75,30 @@ void TestShellOpen::targetKinds() {
 void TestShellOpen::open_data() {
     QTest::addColumn<QString>("target"); // "<dir>" stands for the test's folder
     QTest::addColumn<bool>("createTarget");
-    QTest::addColumn<QString>("opener"); // what the opener does after recording; "" for none
-    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("opener");     // what the opener does after recording; "" for none
+    QTest::addColumn<int>("result");         // at once
+    QTest::addColumn<int>("later");          // when the opener has ended; 0 when none ran
     QTest::addColumn<QString>("handedOver"); // what the opener got; "" when it must not run
     const QString file = "<dir>/help file $(touch pwned) 'x'.chm";
-    QTest::newRow("existing file, odd characters") << file << true << "exit 0" << 42 << file;
-    QTest::newRow("missing file") << "<dir>/torvex.chm" << false << "exit 0" << 2 << "";
+    QTest::newRow("existing file, odd characters") << file << true << "exit 0" << 42 << 42 << file;
+    QTest::newRow("missing file") << "<dir>/torvex.chm" << false << "exit 0" << 2 << 0 << "";
     QTest::newRow("address, no file test")
-        << "mailto:support@example.org?subject=TORVEX Support" << false << "exit 0" << 42
+        << "mailto:support@example.org?subject=TORVEX Support" << false << "exit 0" << 42 << 42
         << "mailto:support@example.org?subject=TORVEX Support";
     QTest::newRow("download page without scheme")
-        << "www.torvex.example.org/Torvex/Skins" << false << "exit 0" << 42
+        << "www.torvex.example.org/Torvex/Skins" << false << "exit 0" << 42 << 42
         << "https://www.torvex.example.org/Torvex/Skins";
-    QTest::newRow("home page without scheme")
-        << "www.torvex.example.org" << false << "exit 0" << 42 << "https://www.torvex.example.org";
-    QTest::newRow("no opener") << "<dir>/torvex.chm" << true << "" << 31 << "";
-    QTest::newRow("no program for the file") << file << true << "exit 3" << 31 << file;
-    QTest::newRow("the chosen program failed") << file << true << "exit 4" << 31 << file;
-    QTest::newRow("file gone by then") << file << true << "exit 2" << 2 << file;
-    QTest::newRow("opener killed") << file << true << "kill -9 $$" << 31 << file;
-    // Without a desktop, xdg-open runs the viewer itself and returns when it is closed.
-    QTest::newRow("viewer in the foreground")
-        << file << true << QString("sleep %1").arg(torvex::platform::OpenerWaitMilliseconds / 250)
-        << 42 << file;
+    QTest::newRow("home page without scheme") << "www.torvex.example.org" << false << "exit 0" << 42
+                                              << 42 << "https://www.torvex.example.org";
+    QTest::newRow("no opener") << "<dir>/torvex.chm" << true << "" << 31 << 0 << "";
+    QTest::newRow("no program for the file") << file << true << "exit 3" << 42 << 31 << file;
+    QTest::newRow("the chosen program failed") << file << true << "exit 4" << 42 << 31 << file;
+    QTest::newRow("file gone by then") << file << true << "exit 2" << 42 << 2 << file;
+    QTest::newRow("opener killed") << file << true << "kill -9 $$" << 42 << 31 << file;
+    // Without a desktop, xdg-open runs the viewer itself and returns when it is closed; a slow
+    // desktop takes its time to fail. Neither may hold the window up meanwhile.
+    QTest::newRow("viewer in the foreground") << file << true << "sleep 3" << 42 << 42 << file;
+    QTest::newRow("fails after a while") << file << true << "sleep 3; exit 3" << 42 << 31 << file;
 }
 
 void TestShellOpen::open() {
@@ -100,6 +106,7 @@ void TestShellOpen::open() {
     QFETCH(bool, createTarget);
     QFETCH(QString, opener);
     QFETCH(int, result);
+    QFETCH(int, later);
     QFETCH(QString, handedOver);
 
     QTemporaryDir dir;
@@ -126,10 +133,21 @@ void TestShellOpen::open() {
     QVERIFY(QFile::link(QStandardPaths::findExecutable("sleep"), bin + "/sleep"));
     qputenv("PATH", bin.toUtf8());
 
-    const int got = torvex::platform::shellOpen(target.toStdString());
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> answered = answer->get_future();
+    QElapsedTimer clock;
+    clock.start();
+    const int got = torvex::platform::shellOpen(target.toStdString(), 0,
+                                                [answer](int end) { answer->set_value(end); });
+    const qint64 took = clock.elapsed();
     qputenv("PATH", m_path);
 
     QCOMPARE(got, result);
+    QVERIFY2(took < 1500, qPrintable(QString("the opening held the caller %1 ms").arg(took)));
+    if (later != 0) {
+        QVERIFY(answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
+        QCOMPARE(answered.get(), later);
+    }
     QFile recorded(record);
     if (handedOver.isEmpty()) {
         QVERIFY(!recorded.exists());

@@ -111,7 +111,7 @@ void SkinformTest::cleanup() {
 Tskinform& SkinformTest::makeForm() {
     Tskinform::Services services;
     services.folder = (m_dir->path() + "/").toStdString();
-    services.shellOpen = [this](const std::string& target) {
+    services.shellOpen = [this](const std::string& target, torvex::platform::LaterResult) {
         m_opened.push_back(target);
         return m_shellResult;
     };

@@ -84,7 +84,7 @@ void TestSkinsX11::previewAndRestartShowTheSkin() {
 
         Tskinform::Services services;
         services.folder = (m_program.path() + "/").toStdString();
-        services.shellOpen = [](const std::string&) { return 42; };
+        services.shellOpen = [](const std::string&, torvex::platform::LaterResult) { return 42; };
         services.skinnedWindow = form.get();
         Tskinform chooser(services);
         chooser.show();

@@ -3,8 +3,11 @@
 # installer, run silently (/S) in a fresh prefix by a user, puts the program in the user's own
 # programs folder with a Start Menu shortcut to it and an entry in the installed programs; the
 # installed program comes up with no message, keeps the player's files in the user's data
-# folder, and copies and restores a level through its window; the silent uninstaller removes
-# the program's folder, the shortcut and the entry, and leaves a skin the player added.
+# folder, and copies and restores a level through its window. While it runs, a silent install
+# and a silent uninstall fail and change nothing; once it is closed, installing again works.
+# The uninstaller of a copy moved aside leaves the new install's entry and shortcut alone; the
+# silent uninstaller removes the program's folder, the shortcut and the entry, and leaves a
+# skin the player added.
 #
 #   tests/wine/installer.sh PACKAGE_DIR PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
@@ -34,6 +37,9 @@ shipped=$(cd "$program_dir" && find . -type f ! -path './skins/default/*' | sed 
 zipped=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^torvex-$version-win64/||" | LC_ALL=C sort)
 [ "$zipped" = "$shipped" ] ||
   fail "the zip and the program folder differ: $(printf '%s\n' "$zipped" | diff - "$(printf '%s\n' "$shipped" >"$work/shipped" && echo "$work/shipped")" | grep '^[<>]' | tr '\n' ' ')"
+
+# Windows scales an installer that does not say it is DPI-aware as a blurred bitmap.
+strings "$setup" | grep -q '<dpiAware[^>]*>true</dpiAware>' || fail "the installer's manifest declares no DPI awareness"
 
 start_x
 make_prefix
@@ -71,7 +77,47 @@ step "starting the installed torvex.exe"
 start_with_user_skins "$inst"
 [ ! -e "$inst/skins/default" ] || fail "the program wrote a skin into the installed folder"
 copy_and_restore
+
+# While Torvex runs, neither touches a file: Windows can neither replace nor delete a program
+# file in use, and a silent run skipped those, leaving the folder half old, half new.
+snapshot() { (cd "$inst" && find . -type f -exec md5sum {} + | LC_ALL=C sort); }
+printf 'an older help file' >"$inst/torvex.chm"
+before=$(snapshot)
+step "installing silently over the running program"
+if $as_user wine "$setup" /S >"$work/setup-running.log" 2>&1; then
+  fail "the installer said it succeeded over a running Torvex"
+fi
+[ "$(snapshot)" = "$before" ] || fail "the installer changed the program's folder while Torvex ran"
+step "uninstalling silently while the program runs"
+# The uninstaller's exit code reaches its caller only with _?= (it runs from a copy otherwise).
+inst_windows=$($as_user wine winepath -w "$inst" 2>/dev/null | tr -d '\r')
+if $as_user wine "$inst/Uninstall.exe" /S "_?=$inst_windows" >"$work/uninstall-running.log" 2>&1; then
+  fail "the uninstaller said it succeeded while Torvex ran"
+fi
+[ "$(snapshot)" = "$before" ] || fail "the uninstaller removed files while Torvex ran"
+$as_user wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller removed the entry while Torvex ran"
+[ -f "$lnk" ] || fail "the uninstaller removed the shortcut while Torvex ran"
 quit_program
+
+step "installing silently again, Torvex closed"
+$as_user wine "$setup" /S >"$work/setup-again.log" 2>&1 || fail "installing again failed"
+$as_user wineserver -w
+cmp -s "$inst/torvex.chm" "$program_dir/torvex.chm" || fail "installing again did not replace torvex.chm"
+
+# A copy moved aside keeps its uninstaller, which must leave the new install's entry and
+# shortcut alone.
+step "uninstalling a moved copy after installing again"
+mv "$inst" "$inst old"
+$as_user wine "$setup" /S >"$work/setup-new.log" 2>&1 || fail "installing beside the moved copy failed"
+$as_user wineserver -w
+$as_user wine "$inst old/Uninstall.exe" /S >"$work/uninstall-old.log" 2>&1 || fail "the moved copy's uninstaller failed"
+$as_user wineserver -w
+wait_for 30 no_file "$inst old" || fail "the moved copy is still there: $(cd "$inst old" && find . | tr '\n' ' ')"
+$as_user wine reg query "$key" >"$work/entry-new" 2>&1 || fail "the moved copy's uninstaller removed the new install's entry"
+tr -d '\r' <"$work/entry-new" | grep -q 'InstallLocation.*Programs\\Torvex$' ||
+  fail "the entry no longer names the new install: $(cat "$work/entry-new")"
+[ -f "$lnk" ] || fail "the moved copy's uninstaller removed the new install's shortcut"
+[ -f "$inst/torvex.exe" ] || fail "the new install lost torvex.exe"
 
 step "uninstalling silently, with a skin of the player's"
 mkdir -p "$data/skins/mine"

@@ -5,8 +5,8 @@
 # the folder holds every file the program looks for beside it, the window appears with its
 # elliptic shape and no message, a copy backs up and overwrites the ALIEN slot file and a
 # restore puts the game's file back, Shift+F10 opens the menu, whose skin chooser lists the
-# shipped skins and makes one current, a drag on the background moves the window, and the quit
-# picture ends it.
+# shipped skins and makes one current, a drag on the background moves the window, F1 opens the
+# help file from that folder and says so when it cannot, and the quit picture ends it.
 #
 #   tests/wine/mainwindow.sh PROGRAM_DIR SCREENSHOT_DIR LEVEL_FILES_EXE
 #
@@ -94,6 +94,30 @@ moved() {
 wait_for 10 moved || fail "the drag did not move the window by 50,30 (it is at $X,$Y)"
 left=$X
 top=$Y
+
+# F1 opens the help file whatever letters its folder's name holds: hh.exe, which reads its
+# command line in the system's code page, reads C:\Программы as C:\????????? and opens nothing.
+# A help file that did not open is said so.
+step "F1 with a damaged help file"
+mv "$program/torvex.chm" "$work/torvex.chm"
+printf 'not a help file' >"$program/torvex.chm"
+click 117 115 # the level list has the keyboard
+xdotool key F1
+answer_box 10-help-damaged TORVEX
+mv "$work/torvex.chm" "$program/torvex.chm"
+step "F1 in the level list opens the help file"
+click 117 115
+xdotool key F1
+found_help() { help=$(xdotool search --onlyvisible --name '^Torvex Help$' 2>/dev/null | head -n 1) && [ -n "$help" ]; }
+wait_for 30 found_help || fail "F1 opened no help window"
+dialog=$help
+no_box_with_main 2
+import -window root "$shots/11-help.png"
+# Alt+F4 closes the help window, which has the keyboard and covers the quit picture.
+xdotool key alt+F4
+help_gone() { ! xwininfo -id "$help" 2>/dev/null | grep -q IsViewable; }
+wait_for 20 help_gone || fail "Alt+F4 did not close the help window"
+dialog=""
 
 quit_program
 pass

@@ -43,6 +43,12 @@ for source in "$art"/skins/*/; do
   done
 done
 
+# The Windows installer's Finish page (cmake/windows/NSIS.template.in): 164 x 314, 24-bit.
+mkdir -p "$out/installer"
+rsvg-convert "$art/installer.svg" -o "$tmp/installer.png"
+convert "$tmp/installer.png" -background black -alpha remove -alpha off -type TrueColor -compress None \
+  "BMP3:$out/installer/finish.bmp"
+
 # Icons: the small sizes have their own simplified drawing.
 for size in 16 24; do
   rsvg-convert -w $size -h $size "$art/icon-small.svg" -o "$icons/torvex-$size.png"

@@ -3,13 +3,13 @@
 
 #include "platform/paths.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -31,44 +31,34 @@ bool exists(const std::string& hostName) {
     return !hostName.empty() && ::stat(hostName.c_str(), &status) == 0;
 }
 
-void reapLater(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+int openerResult(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return Opened;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == OpenerFileMissing)
+        return FileNotFound;
+    return NoAssociation;
 }
 
-// The opener's answer, or Opened when it is still busy after the wait: without a desktop of
-// its own, xdg-open runs the chosen program in the foreground and returns when that ends.
-int awaitOpener(pid_t pid) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(OpenerWaitMilliseconds);
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                return Opened;
-            if (WIFEXITED(status) && WEXITSTATUS(status) == OpenerFileMissing)
-                return FileNotFound;
-            return NoAssociation;
-        }
-        if (done < 0 && errno != EINTR)
-            return Opened; // someone else reaped it; it started, nothing more is known
-        if (Clock::now() >= deadline) {
-            reapLater(pid);
-            return Opened;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+// The opener is waited for on a thread of its own: the window must not freeze while the
+// desktop starts a viewer, and an opener without a desktop runs the viewer in the foreground.
+void awaitOpener(pid_t pid, LaterResult later) {
+    try {
+        std::thread([pid, later = std::move(later)] {
+            int status = 0;
+            pid_t done = 0;
+            while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+            }
+            if (done == pid && later)
+                later(openerResult(status));
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait with: the opener runs all the same; its answer is lost.
     }
 }
 
 } // namespace
 
-int shellOpen(const std::string& target, WindowHandle) {
+int shellOpen(const std::string& target, WindowHandle, LaterResult later) {
     std::string argument;
     const std::string relative = target.find_first_of("/\\") == std::string::npos ? target : "";
     switch (targetKind(target, exists(relative))) {
@@ -96,7 +86,12 @@ int shellOpen(const std::string& target, WindowHandle) {
     posix_spawnattr_destroy(&attributes);
     if (failure != 0)
         return NoAssociation;
-    return awaitOpener(pid);
+    awaitOpener(pid, std::move(later));
+    return Opened;
+}
+
+int openHelpFile(const std::string& path, WindowHandle owner, LaterResult later) {
+    return shellOpen(path, owner, std::move(later));
 }
 
 std::string missingHelpViewer() {

@@ -17,11 +17,14 @@
 #include "platform/hittest.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/running.h"
+#include "platform/shellopen.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -848,5 +851,25 @@ TEST_CASE("the background answers the hit test as the title bar, nothing else do
     CHECK_FALSE(answerBackgroundHitTest(&paint, &answer, [](int, int) { return true; }));
     DestroyWindow(window);
     UnregisterClassW(L"TorvexHitTest", windowClass.hInstance);
+}
+#endif
+
+#ifdef _WIN32
+// The help file opens through HTML Help, which answers for the file itself: the shell answered
+// only for hh.exe having started, whatever became of the file.
+TEST_CASE("a help file that is missing or not a help file is not opened") {
+    Folder folder;
+    folder.put("torvex.chm", "not a help file");
+    CHECK(openHelpFile(folder.path("missing.chm")) == 2);
+    CHECK_FALSE(shellOpened(openHelpFile(folder.path("torvex.chm"))));
+}
+
+TEST_CASE("a running Torvex holds the mutex the installer looks for") {
+    markRunning();
+    const std::wstring name(RunningMarkName, RunningMarkName + std::strlen(RunningMarkName));
+    const HANDLE mark = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    CHECK(mark != nullptr);
+    if (mark != nullptr)
+        CloseHandle(mark);
 }
 #endif

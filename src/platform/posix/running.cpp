@@ -1,0 +1,7 @@
+#include "platform/running.h"
+
+namespace torvex::platform {
+
+void markRunning() {}
+
+} // namespace torvex::platform
