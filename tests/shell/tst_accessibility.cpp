@@ -129,7 +129,7 @@ void TestAccessibility::makeWindows() {
     m_main = std::make_unique<Tmainform>(m_stubs.services());
     mainform = m_main.get();
     Taboutform::Services aboutServices;
-    aboutServices.shellOpen = [](const std::string&) { return 42; };
+    aboutServices.shellOpen = [](const std::string&, platform::LaterResult) { return 42; };
     m_about = std::make_unique<Taboutform>(aboutServices);
     m_gameDir = std::make_unique<Tavpdirdlg>();
     m_wizard =
