@@ -4,6 +4,10 @@
 set -eu
 cd "$(dirname "$0")"
 tools/install-deps.sh --test
+# Paths below the checkout are hashed as relative ones, so that a second clone or work tree
+# reuses what the compiler cache holds.
+CCACHE_BASEDIR=$(pwd)
+export CCACHE_BASEDIR
 # Qt for Windows, built from Debian's source into a cache folder the first time (long: see the
 # README), found there at once afterwards.
 tools/build-qt-windows.sh
