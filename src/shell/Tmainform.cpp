@@ -14,7 +14,7 @@
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
-#include "skin/SkinStartup.h"
+#include "skin/SkinLoader.h"
 #include "skin/Tskinform.h"
 #include "widgets/BackgroundDrag.h"
 #include "widgets/ConsoleScrollBar.h"

@@ -12,10 +12,6 @@ namespace torvex::skin {
 
 SkinPlaces::SkinPlaces(std::string folder) : m_folder(std::move(folder)) {}
 
-SkinPlaces SkinPlaces::ofProgram() {
-    return SkinPlaces(platform::programFiles().writable);
-}
-
 std::string SkinPlaces::skinsFolder() const {
     return m_folder + "skins";
 }
@@ -32,10 +28,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     const auto last = folder.find_last_of("/\\");
     const char separator = last != std::string::npos && folder[last] == '/' ? '/' : '\\';
     return folder + separator + name;
-}
-
-std::string readSkinText(const std::string& path, std::size_t maxBytes) {
-    return platform::readFile(path, maxBytes);
 }
 
 namespace {

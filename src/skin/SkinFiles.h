@@ -15,7 +15,6 @@ class SkinPlaces {
 public:
     // `folder` ends with its separator.
     explicit SkinPlaces(std::string folder);
-    static SkinPlaces ofProgram(); // the running program's writable folder
 
     const std::string& folder() const { return m_folder; }
     std::string skinsFolder() const;                       // no trailing separator
@@ -32,10 +31,6 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // skin.cfg is read only when it is a plain file no larger than this: a FIFO, a device or a huge
 // file gets a clear error instead of a hang or an exhausted memory.
 inline constexpr std::size_t MaxSkinConfigBytes = 1 << 20;
-
-// The whole file; throws Error naming the file when it is not a plain file, cannot be read or
-// is larger than maxBytes.
-std::string readSkinText(const std::string& path, std::size_t maxBytes);
 
 // An installed program keeps the skins it ships read-only; the user's own folder receives, on
 // every start, what it lacks of them: the skins folder, each shipped skin folder that is

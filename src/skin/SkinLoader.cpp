@@ -34,10 +34,6 @@ PictureBox& control(QWidget& window, const char* name) {
     return *box;
 }
 
-void writeOrThrow(const std::string& path, const std::string& content) {
-    platform::writeFile(path, content);
-}
-
 std::string bmpOf(const QPixmap& picture, const std::string& path) {
     // Saved as 24-bit uncompressed whatever the picture was loaded from.
     const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
@@ -104,7 +100,8 @@ QImage loadBmp(const std::string& path) {
 
 void LoadSkin(QWidget& window, const std::string& folder) {
     const std::string config = joinPath(folder, "skin.cfg");
-    const std::vector<std::string> lines = dataLines(readSkinText(config, MaxSkinConfigBytes));
+    const std::vector<std::string> lines =
+        dataLines(platform::readFile(config, MaxSkinConfigBytes));
     for (const PictureSlot& slot : pictureSlots()) {
         if (lines.size() < std::size_t(slot.dataLine))
             throw Error("Cannot load skin " + folder + ": skin.cfg has no data line " +
@@ -131,11 +128,11 @@ void WriteDefaultSkin(QWidget& window, const SkinPlaces& places) {
     for (const PictureSlot& slot : pictureSlots()) {
         const std::string path = joinPath(folder, slot.fileName);
         if (!platform::nameTaken(path))
-            writeOrThrow(path, bmpOf(control(window, slot.savedFrom).picture(), path));
+            platform::writeFile(path, bmpOf(control(window, slot.savedFrom).picture(), path));
     }
     const std::string config = joinPath(folder, "skin.cfg");
     if (!platform::nameTaken(config))
-        writeOrThrow(config, defaultSkinConfig());
+        platform::writeFile(config, defaultSkinConfig());
 }
 
 void startupSkinStep(QWidget& window, const platform::ProgramFiles& files) {

@@ -29,7 +29,9 @@ void LoadSkin(QWidget& window, const std::string& folder);
 void WriteDefaultSkin(QWidget& window, const SkinPlaces& places);
 
 // The skin step of the main window's creation: the current skin from currentskin.cfg, loaded
-// onto the window, and the default skin's missing files written.
-void startupSkinStep(QWidget& window, const platform::ProgramFiles& files);
+// onto the window, and the default skin's missing files written; the running program's own
+// files unless others are given (tests).
+void startupSkinStep(QWidget& window,
+                     const platform::ProgramFiles& files = platform::programFiles());
 
 } // namespace torvex::skin

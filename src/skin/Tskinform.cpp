@@ -303,7 +303,7 @@ void Tskinform::skinlistClick() {
     // chosen either: the current skin stays the one before.
     std::vector<std::string> lines;
     try {
-        lines = skin::dataLines(skin::readSkinText(config, skin::MaxSkinConfigBytes),
+        lines = skin::dataLines(platform::readFile(config, skin::MaxSkinConfigBytes),
                                 skin::DescriptionLines);
     } catch (const Error& e) {
         refuse(e.what());

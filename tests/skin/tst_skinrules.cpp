@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "core/Error.h"
 #include "core/Links.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "skin/SkinChoice.h"
 #include "skin/SkinConfig.h"
@@ -290,7 +291,7 @@ void SkinRulesTest::readSkinTextRefusesWhatIsNotASmallFile() {
     QVERIFY(dir.isValid());
     const QString base = dir.path() + "/";
     put(base + "skin.cfg", "a\r\nb\r\n");
-    QCOMPARE(readSkinText((base + "skin.cfg").toStdString(), 100), std::string("a\r\nb\r\n"));
+    QCOMPARE(platform::readFile((base + "skin.cfg").toStdString(), 100), std::string("a\r\nb\r\n"));
 
     QVERIFY(QDir(dir.path()).mkdir("folder.cfg"));
     QVERIFY(::mkfifo((base + "fifo.cfg").toLocal8Bit().constData(), 0600) == 0);
@@ -299,7 +300,7 @@ void SkinRulesTest::readSkinTextRefusesWhatIsNotASmallFile() {
     for (const char* name : {"missing.cfg", "folder.cfg", "fifo.cfg", "zero.cfg", "big.cfg"}) {
         const std::string path = (base + name).toStdString();
         try {
-            readSkinText(path, 1000);
+            platform::readFile(path, 1000);
             QFAIL(name);
         } catch (const Error& e) {
             // The message names the file.
