@@ -1,6 +1,7 @@
 // The game directory dialog: when OK is offered, what OK, Cancel and the close box do, the
 // menu's preset, and how it hands over to the next search.
 
+#include "AnyBoxes.h"
 #include "GamePrefix.h"
 #include "ScriptedMessages.h"
 #include "core/AppControl.h"
@@ -115,25 +116,6 @@ int wholeRows(const QListWidget* list) {
 namespace {
 
 // Records every box and answers OK: for runs where a fault decides whether a box comes.
-class AnyBoxes : public MessagePresenter {
-public:
-    AnyBoxes() : m_previous(setMessagePresenter(this)) {}
-    ~AnyBoxes() override { setMessagePresenter(m_previous); }
-    AnyBoxes(const AnyBoxes&) = delete;
-    AnyBoxes& operator=(const AnyBoxes&) = delete;
-    BoxButton present(const MessageBox& box) override {
-        shown.push_back(box);
-        if (onShow)
-            onShow(box);
-        return BoxButton::Ok;
-    }
-    std::vector<MessageBox> shown;
-    std::function<void(const MessageBox&)> onShow;
-
-private:
-    MessagePresenter* m_previous;
-};
-
 } // namespace
 
 class AvpDirDlgTest : public QObject {
@@ -544,7 +526,7 @@ void AvpDirDlgTest::okWhenTheWriteFailsMidway() {
         setup.refreshed.clear();
         setup.dialog->show();
         // A box comes only when the step failed.
-        AnyBoxes boxes;
+        test::AnyBoxes boxes;
         const QByteArray after = "C:\\Games\\AvP\\\r\nsecond line\r\n";
         boxes.onShow = [&](const MessageBox& box) {
             QCOMPARE(box.kind, BoxKind::Plain);

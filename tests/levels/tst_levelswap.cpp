@@ -1,6 +1,7 @@
 // The copy with backup and the restore on real level folders: which box comes when, which
 // file ends up holding what, and that no fault anywhere costs the player a file.
 
+#include "AnyBoxes.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
 #include "core/Globals.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <numeric>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,22 +79,6 @@ private:
 };
 
 // Records every box and answers OK: for runs where a fault decides which boxes come.
-class AnyBoxes : public MessagePresenter {
-public:
-    AnyBoxes() : m_previous(setMessagePresenter(this)) {}
-    ~AnyBoxes() override { setMessagePresenter(m_previous); }
-    BoxButton present(const MessageBox& box) override {
-        texts.push_back(box.text);
-        shown.push_back(box);
-        return BoxButton::Ok;
-    }
-    Names texts;
-    std::vector<MessageBox> shown;
-
-private:
-    MessagePresenter* m_previous;
-};
-
 // "plain:DONE!" and the like: the boxes a case expects, in order.
 void expectBoxes(test::ScriptedMessages& boxes, const QStringList& script) {
     for (const QString& line : script) {
@@ -633,7 +617,7 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
         FakeView view;
         view.level = "Hanger - M6";
         view.backup = "temple.bak";
-        AnyBoxes boxes;
+        test::AnyBoxes boxes;
         bool fired;
         bool threw = false;
         {
@@ -651,11 +635,8 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
         }
         const QByteArray slot = contentOf(rif("temple.rif"));
         const QByteArray backup = contentOf(rif("temple.bak"));
-        const QString where = QString("step %1, boxes: %2")
-                                  .arg(step)
-                                  .arg(QString::fromStdString(std::accumulate(
-                                      boxes.texts.begin(), boxes.texts.end(), std::string(),
-                                      [](auto a, auto b) { return a + "|" + b; })));
+        const QString where =
+            QString("step %1, boxes: %2").arg(step).arg(QString::fromStdString(boxes.texts()));
         QVERIFY2(slot == game || slot == level, qPrintable(where));
         QVERIFY2(backup == game || backup == "<missing>", qPrintable(where));
         QVERIFY2(slot == game || backup == game, qPrintable("game's level lost, " + where));
@@ -669,7 +650,7 @@ void LevelSwapTest::faultAtEveryStepLosesNothing() {
             return;
         if (!fired) {
             QVERIFY(CopySucceeded);
-            QCOMPARE(boxes.texts.back(), restoring ? "temple.rif RESTORED!" : "DONE!");
+            QCOMPARE(boxes.shown.back().text, restoring ? "temple.rif RESTORED!" : "DONE!");
             QCOMPARE(slot, restoring ? game : level);
             QCOMPARE(backup, restoring ? QByteArray("<missing>") : game);
             break;
