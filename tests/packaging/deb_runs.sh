@@ -132,26 +132,7 @@ env -u WINEPREFIX -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" PATH="$work/b
   "$exe" >"$work/torvex.log" 2>&1 &
 app=$!
 
-# Visible windows of the program with their size, one "id width height" a line.
-windows() {
-  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "$id $WIDTH $HEIGHT $X $Y"
-  done
-}
-# Waits up to $1 tenths of a second for a window of the given size.
-wait_for() {
-  tries=$1
-  size=$2
-  while [ "$tries" -gt 0 ]; do
-    found=$(windows | awk -v s="$size" '$2 "x" $3 == s { print; exit }')
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$app" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
+. "$source/tests/support/x11-windows.sh"
 main=$(wait_for 200 676x393) || fail "no main window"
 set -- $main
 mainId=$1
@@ -172,29 +153,6 @@ tries=300
 while [ ! -s "$work/opened" ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$root/usr/share/torvex/torvex.chm" ] ||
   fail "F1 opened: $(cat "$work/opened" 2>/dev/null)"
-
-# A box: answered with Return, with the pointer over it (no window manager gives it focus).
-answer_box() {
-  tries=300
-  while [ $tries -gt 0 ]; do
-    box=$(windows | grep -v "^$mainId " | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ -n "$box" ] || fail "no box came"
-  set -- $box
-  xdotool mousemove $(($4 + $2 / 2)) $(($5 + $3 / 2))
-  sleep 0.2
-  xdotool key Return
-  # The next box may only be looked for once this one has gone.
-  tries=300
-  while windows | grep -q "^$1 " && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ $tries -gt 0 ] || fail "the box did not close on Return"
-}
 
 # The first level of the ALIEN list is selected by the click above; COPY backs up and copies.
 xdotool mousemove $((mainX + 335)) $((mainY + 280)) click 1

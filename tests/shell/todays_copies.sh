@@ -21,13 +21,8 @@ fail() {
   exit 1
 }
 
-# Visible windows of the program, one "id width height x y" a line.
-windows() {
-  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "$id $WIDTH $HEIGHT $X $Y"
-  done
-}
+. "$source/tests/support/x11-windows.sh"
+
 caption() {
   xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'
 }
@@ -49,27 +44,6 @@ main_window() {
     tries=$((tries - 1))
   done
   fail "$layout: no main window came"
-}
-# A box beside the main window $mainId: answered with Return, the pointer over it.
-answer_box() {
-  tries=300
-  while [ $tries -gt 0 ]; do
-    box=$(windows | grep -v "^$mainId " | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ -n "$box" ] || fail "no box came"
-  set -- $box
-  xdotool mousemove $(($4 + $2 / 2)) $(($5 + $3 / 2))
-  sleep 0.2
-  xdotool key Return
-  tries=300
-  while windows | grep -q "^$1 " && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ $tries -gt 0 ] || fail "the box did not close on Return"
 }
 
 # The X server of with-xvfb may still be coming up on a loaded machine.
