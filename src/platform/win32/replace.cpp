@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 namespace torvex::platform {
@@ -38,34 +39,44 @@ std::wstring folderOf(const std::wstring& path) {
 // Our temporary files: "tvxXXXX.tmp" beside the target.
 constexpr const wchar_t* TempPrefix = L"tvx";
 
+constexpr ULONGLONG HourIn100ns = 36000000000ULL;
+
+ULONGLONG ticksOf(const FILETIME& time) {
+    return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Each file of `folder` matching `pattern` that was made more than an hour ago, older than any
+// copy runs, handed to `act` with its path. The thread's last error is kept, so that what a
+// clean-up does never shows in the reason of the operation around it.
+void forEachOldFile(
+    const std::wstring& folder, const std::wstring& pattern,
+    const std::function<void(const std::wstring&, const WIN32_FIND_DATAW&, ULONGLONG now)>& act) {
+    const DWORD saved = ::GetLastError();
+    WIN32_FIND_DATAW data;
+    Find find(folder + L"\\" + pattern, data);
+    if (find.valid()) {
+        FILETIME now;
+        ::GetSystemTimeAsFileTime(&now);
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                ticksOf(now) - ticksOf(data.ftCreationTime) >= HourIn100ns)
+                act(folder + L"\\" + data.cFileName, data, ticksOf(now));
+        } while (find.next(data));
+    }
+    ::SetLastError(saved);
+}
+
 // A copy cut short (power cut, killed) leaves its temporary file behind. Those of a folder that
 // are older than any copy runs are removed before the next write there; a younger one may
 // belong to a copy still running. Failures here change nothing.
 void removeStaleTemporaries(const std::wstring& folder) {
-    const DWORD saved = ::GetLastError();
-    WIN32_FIND_DATAW data;
-    Find find(folder + L"\\" + TempPrefix + L"????.tmp", data);
-    if (!find.valid()) {
-        ::SetLastError(saved);
-        return;
-    }
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    constexpr ULONGLONG hour = 36000000000ULL; // in 100 ns
-    do {
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        if (ticks(now) - ticks(data.ftCreationTime) < hour ||
-            ticks(now) - ticks(data.ftLastWriteTime) < hour)
-            continue;
-        const std::wstring path = folder + L"\\" + data.cFileName;
-        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(path.c_str());
-    } while (find.next(data));
-    ::SetLastError(saved);
+    forEachOldFile(folder, std::wstring(TempPrefix) + L"????.tmp",
+                   [](const std::wstring& path, const WIN32_FIND_DATAW& data, ULONGLONG now) {
+                       if (now - ticksOf(data.ftLastWriteTime) < HourIn100ns)
+                           return;
+                       ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                       ::DeleteFileW(path.c_str());
+                   });
 }
 
 // The replace of one file: a temporary file beside the target receives the data, is flushed,
@@ -248,37 +259,21 @@ constexpr const wchar_t* HoldMark = L".torvex-hold-";
 // Holds that a copy cut short left behind, older than any copy runs and whose file has another
 // name still. The only name left of a file stays.
 void removeStaleHolds(const std::wstring& folder) {
-    const DWORD saved = ::GetLastError();
-    WIN32_FIND_DATAW data;
-    Find find(folder + L"\\*" + HoldMark + L"??????", data);
-    if (!find.valid()) {
-        ::SetLastError(saved);
-        return;
-    }
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    constexpr ULONGLONG hour = 36000000000ULL; // in 100 ns
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            ticks(now) - ticks(data.ftCreationTime) < hour)
-            continue;
-        const std::wstring path = folder + L"\\" + data.cFileName;
-        BY_HANDLE_FILE_INFORMATION info;
-        bool others = false;
-        {
-            Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
-            others = file.valid() && ::GetFileInformationByHandle(file.get(), &info) &&
-                     info.nNumberOfLinks > 1;
-        }
-        if (others)
-            ::DeleteFileW(path.c_str());
-    } while (find.next(data));
-    ::SetLastError(saved);
+    forEachOldFile(
+        folder, std::wstring(L"*") + HoldMark + L"??????",
+        [](const std::wstring& path, const WIN32_FIND_DATAW&, ULONGLONG) {
+            BY_HANDLE_FILE_INFORMATION info;
+            bool others = false;
+            {
+                Handle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+                others = file.valid() && ::GetFileInformationByHandle(file.get(), &info) &&
+                         info.nNumberOfLinks > 1;
+            }
+            if (others)
+                ::DeleteFileW(path.c_str());
+        });
 }
 
 } // namespace
