@@ -138,7 +138,17 @@ bool inPlaceCopy(const std::string& source, const std::string& to) {
 
 int benchCopy(const std::string& source, const std::string& folder, int rounds) {
     std::vector<Side> sides = {
-        {"copyFile", [&] { return torvex::platform::copyFile(source, folder + "/a.rif"); }, {}},
+        {"copyFile",
+         [&] {
+             try {
+                 torvex::platform::copyFile(source, folder + "/a.rif");
+                 return true;
+             } catch (const torvex::Error& error) {
+                 std::fprintf(stderr, "%s\n", error.what());
+                 return false;
+             }
+         },
+         {}},
         {"same protocol", [&] { return protocolCopy(source, folder, folder + "/b.rif"); }, {}},
         {"in place + fsync", [&] { return inPlaceCopy(source, folder + "/c.rif"); }, {}},
         {"same protocol, 2", [&] { return protocolCopy(source, folder, folder + "/d.rif"); }, {}},

@@ -16,19 +16,6 @@ namespace {
 // folder C:\Games\AvP means another folder in another prefix), empty on Windows.
 constexpr std::uint64_t MaxFileSize = 2 * (platform::MaxWindowsPath + 2);
 
-void makeFolder(const std::string& folder) {
-    if (folder.empty() || platform::directoryExists(folder))
-        return;
-    const auto separator = folder.find_last_of("/\\", folder.size() - 2);
-    if (separator != std::string::npos && separator > 0)
-        makeFolder(folder.substr(0, separator + 1));
-    std::string path = folder;
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
-        path.pop_back();
-    if (!platform::createDirectory(path) && !platform::directoryExists(path))
-        throw Error("Cannot create the folder " + path + ": " + platform::lastFileError());
-}
-
 } // namespace
 
 std::string rememberedGameDirFile() {
@@ -80,7 +67,7 @@ void rememberGameDir(const std::string& folder) {
     if (file.empty())
         throw Error("Cannot keep the folder for this user: the system names no "
                     "folder for the user's own settings");
-    makeFolder(platform::userSettingsFolder());
+    platform::createFolders(platform::userSettingsFolder());
     platform::writeFile(file, folder + "\r\n" + platform::winePrefix() + "\r\n");
 }
 

@@ -134,34 +134,41 @@ bool folderIsOurs(const platform::FolderLock& lock, const Folder& folder,
     return false;
 }
 
-// Runs one file operation with the view showing the busy look meanwhile.
+// Runs one file operation with the view showing the busy look meanwhile: nothing when it
+// succeeds, else its failure, for the caller to word.
 template <typename Operation>
-bool showingBusy(SwapView& view, void (SwapView::*show)(bool), Operation operation) {
+std::optional<Error> showingBusy(SwapView& view, void (SwapView::*show)(bool),
+                                 Operation operation) {
     (view.*show)(true);
-    const bool done = operation();
+    std::optional<Error> failed;
+    try {
+        operation();
+    } catch (const Error& error) {
+        failed = error;
+    }
     (view.*show)(false);
-    return done;
+    return failed;
 }
 
 // Beneath a failed copy's box: both files where the player and the host know them, the
 // system's reason, what became of the player's files (`replaced`: what the target holds when
 // it was replaced before the failure; `outcome`: what stays as it was otherwise), and for a
 // folder the system does not let the player write, what to do about it.
-std::string copyFailure(const std::string& from, const std::string& to, const std::string& replaced,
-                        const std::string& outcome) {
-    std::string reason = platform::lastFileError();
+std::string copyFailure(const Error& error, const std::string& from, const std::string& to,
+                        const std::string& replaced, const std::string& outcome) {
+    std::string reason = error.reason();
     if (reason.empty())
         reason = "unknown reason";
-    const platform::FileFailure failure = platform::lastFileFailure();
+    const Error::Failure failure = error.failure();
     std::string text = "Copying " + platform::displayPath(from) + "\nto " +
                        platform::displayPath(to) + "\nfailed: " + reason + ".\n";
-    if (failure == platform::FileFailure::ReplacedUnflushed)
+    if (failure == Error::Failure::ReplacedUnflushed)
         text += nameOf(to) + " already holds " + replaced +
                 ", but the system could not confirm that it is on disk: a power cut now could "
                 "undo that.";
     else
         text += outcome;
-    if (failure == platform::FileFailure::AccessDenied)
+    if (failure == Error::Failure::AccessDenied)
         text += "\n\n" + platform::protectedFolderAdvice();
     return text;
 }
@@ -226,12 +233,13 @@ bool copyLevel(SwapView& view) {
         }
         if (check.state == BackupCheck::State::Missing) {
             showMessage("BACKING UP " + upper(stem(slotFile)));
-            CopySucceeded = showingBusy(view, &SwapView::showCopying,
-                                        [&] { return platform::createCopy(slotPath, backupPath); });
-            const std::string failure =
-                CopySucceeded
-                    ? std::string()
-                    : copyFailure(slotPath, backupPath, "the copy of " + slotFile, std::string());
+            const std::optional<Error> failed = showingBusy(
+                view, &SwapView::showCopying, [&] { platform::createCopy(slotPath, backupPath); });
+            CopySucceeded = !failed;
+            const std::string failure = CopySucceeded
+                                            ? std::string()
+                                            : copyFailure(*failed, slotPath, backupPath,
+                                                          "the copy of " + slotFile, std::string());
             view.refreshBackups();
             if (!CopySucceeded) {
                 // The game's own level would be lost for good: no overwrite without a backup. A
@@ -269,11 +277,12 @@ bool copyLevel(SwapView& view) {
     }
 
     const std::string levelPath = levelSource(folder, levelFile);
-    CopySucceeded = showingBusy(view, &SwapView::showCopying,
-                                [&] { return platform::copyFile(levelPath, slotPath); });
+    const std::optional<Error> failed =
+        showingBusy(view, &SwapView::showCopying, [&] { platform::copyFile(levelPath, slotPath); });
+    CopySucceeded = !failed;
     const std::string failure =
         CopySucceeded ? std::string()
-                      : copyFailure(levelPath, slotPath, nameOf(levelPath) + "'s level",
+                      : copyFailure(*failed, levelPath, slotPath, nameOf(levelPath) + "'s level",
                                     slotFile + " has been left as it was.");
     const std::string moved = hold ? keepHeldBackup(*hold, backupPath, slotPath) : std::string();
     hold.reset();
@@ -336,17 +345,19 @@ void restoreBackup(SwapView& view) {
     // stays, and anything that is no backup of its own is copied and then removed as before;
     // a copy does not trust either, so neither needs the single step.
     const bool move = check.state == BackupCheck::State::Backup && !check.readOnly;
-    CopySucceeded = showingBusy(view, &SwapView::showRestoring, [&] {
-        return move ? platform::moveOver(backupPath, levelPath)
-                    : platform::copyFile(backupPath, levelPath);
+    const std::optional<Error> failed = showingBusy(view, &SwapView::showRestoring, [&] {
+        if (move)
+            platform::moveOver(backupPath, levelPath);
+        else
+            platform::copyFile(backupPath, levelPath);
     });
-    if (!CopySucceeded) {
-        const bool moved =
-            move && platform::lastFileFailure() == platform::FileFailure::ReplacedUnflushed;
+    CopySucceeded = !failed;
+    if (failed) {
+        const bool moved = move && failed->failure() == Error::Failure::ReplacedUnflushed;
         if (!moved && platform::entryAt(backupPath).kind == platform::EntryKind::Nothing)
             return gone();
         showError("ERROR CANNOT COPY FILE",
-                  copyFailure(backupPath, levelPath,
+                  copyFailure(*failed, backupPath, levelPath,
                               *backup + "'s level (" + *backup + (move ? " is gone)" : " is kept)"),
                               keptAsItWas));
         if (moved) // the backup is gone from the folder, and goes from the list
@@ -355,8 +366,13 @@ void restoreBackup(SwapView& view) {
         return;
     }
     showInformation(levelName + " RESTORED!");
-    if (!move)
-        platform::deleteFile(backupPath);
+    if (!move) {
+        try {
+            platform::deleteFile(backupPath);
+        } catch (const Error&) {
+            // The level is restored; a backup that could not go stays in the list for all to see.
+        }
+    }
     view.refreshBackups();
     view.showRestoreReleased();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The copy, delete and folder creation of files.h: the steps each system takes, under the part
-// that both share, which keeps the reason of a failure for lastFileError().
+// that both share, which turns a failure and its reason into an Error.
 
 #include <string>
 
@@ -18,10 +18,12 @@ bool createDirectorySteps(const std::string& path);
 void clearSystemError();
 std::string systemErrorReason();
 
-// Keeps a reason of our own for lastFileError(); the caller sets the system's error code too.
+// Keeps a reason of our own for the failure under way; the caller sets the system's error code
+// too.
 void keepReason(std::string reason);
-// Forgets the reason of the last failure.
+// Forgets the reason kept; then reads it back (empty when none was kept).
 void forgetReason();
+std::string keptReason();
 
 // Marks the failure under way as one that replaced its target before it failed.
 void keepReplacedUnflushed();

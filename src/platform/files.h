@@ -2,6 +2,8 @@
 // File operations on program paths (see paths.h). Replacing a file is always atomic and
 // durable: the target is wholly old or wholly new, whatever fails.
 
+#include "platform/Error.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,15 +48,16 @@ std::vector<std::string> listFoldersToBrowse(const std::string& folder);
 // Windows: a read-only target is refused; a replaced target keeps its permissions (and its
 // owner where the process may set it), a new one takes the source's; the copy keeps the
 // source's modification time. A name that means several files up to case with none of its
-// exact spelling (Linux) is refused. False on any failure, in which case the target is as it
-// was and no temporary file remains. Temporary files that copies cut short left in the
-// target's folder are removed first.
-bool copyFile(const std::string& from, const std::string& to);
+// exact spelling (Linux) is refused. On any failure it throws Error ("Cannot copy FROM to TO:
+// reason"), with the target as it was and no temporary file left, unless failure() says
+// otherwise. Temporary files that copies cut short left in the target's folder are removed
+// first.
+void copyFile(const std::string& from, const std::string& to);
 
 // Copies a file to a name under which nothing stands yet, as copyFile copies: when anything
 // stands there (a file, a folder, a link), or appears there while the copy is made, the copy
 // fails and leaves it as it is. For a backup, which must never be replaced.
-bool createCopy(const std::string& from, const std::string& to);
+void createCopy(const std::string& from, const std::string& to);
 
 // Whether two names lead to the same file (a link and its target, two spellings of one name).
 bool sameFile(const std::string& a, const std::string& b);
@@ -71,9 +74,9 @@ Entry entryAt(const std::string& path);
 
 // Puts a file in another's place in one step, the rename alone, so that no other process ever
 // sees both names holding the data: the moved file takes the replaced one's permissions, and
-// is on disk when this returns. Refuses what copyFile refuses as a target. False on any
-// failure, with both files as they were; lastFileError() says why.
-bool moveOver(const std::string& from, const std::string& to);
+// is on disk when this returns. Refuses what copyFile refuses as a target. Throws Error on any
+// failure, with both files as they were unless failure() says otherwise.
+void moveOver(const std::string& from, const std::string& to);
 
 // Removes what copies cut short (power cut, kill -9) left in a folder: their temporary files,
 // and the second names of FileHold whose file still has its first. What a running copy uses
@@ -106,24 +109,16 @@ private:
 };
 
 // Deletes a file; a read-only one, or a name that means several files up to case, is refused.
-bool deleteFile(const std::string& path);
+// Throws Error ("Cannot delete FILE: reason").
+void deleteFile(const std::string& path);
 
-// Creates one folder level; false when it cannot (the folder exists already included).
-bool createDirectory(const std::string& path);
+// Creates one folder level; throws Error ("Cannot create folder FOLDER: reason") when it cannot,
+// the folder existing already included.
+void createDirectory(const std::string& path);
 
-// Why the last copyFile, createCopy, moveOver, deleteFile or createDirectory on this thread
-// failed, in words that may
-// name files ("No space left on device", "C:\AvP\temple.bak is read-only"); empty after one of
-// them succeeded.
-std::string lastFileError();
-
-// What the last of them left behind when it failed, where that is more than "nothing changed".
-enum class FileFailure {
-    Other,            // the target is as it was
-    AccessDenied,     // the same, and the system refused access: a protected folder or file
-    ReplacedUnflushed // the target was replaced, but the folder could not be flushed after
-};
-FileFailure lastFileFailure();
+// Creates the folder and each missing one above it, as `mkdir -p` does; one that exists already
+// is fine. Throws Error as createDirectory does.
+void createFolders(const std::string& path);
 
 // What a player can do about a folder the system does not let them write, in a sentence or two.
 std::string protectedFolderAdvice();

@@ -36,23 +36,13 @@ std::string failure(const std::string& what, const std::string& reason) {
     return reason.empty() ? what : what + ": " + reason;
 }
 
-void makeFolders(const std::string& folder) {
-    if (folder.empty() || platform::directoryExists(folder))
-        return;
-    const auto slash = folder.find_last_of("/\\", folder.size() - 2);
-    if (slash != std::string::npos && slash > 0)
-        makeFolders(folder.substr(0, slash));
-    std::string path = folder;
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
-        path.pop_back();
-    if (!platform::createDirectory(path) && !platform::directoryExists(path))
-        throw Error(failure("Cannot create folder " + path, platform::lastFileError()));
-}
-
 // `shownAs`: where the copy is going as the player knows it, not the private folder it passes.
 void copyOrThrow(const std::string& from, const std::string& to, const std::string& shownAs) {
-    if (!platform::copyFile(from, to))
-        throw Error(failure("Cannot copy " + from + " to " + shownAs, platform::lastFileError()));
+    try {
+        platform::copyFile(from, to);
+    } catch (const Error& e) {
+        throw Error(failure("Cannot copy " + from + " to " + shownAs, e.reason()));
+    }
 }
 
 // A folder of this process's own, removed with what is left in it when the seeding is done.
@@ -121,7 +111,7 @@ void seedWritableFiles(const platform::ProgramFiles& files) {
         return;
     const SkinPlaces shipped(files.shipped);
     const SkinPlaces user(files.writable);
-    makeFolders(user.skinsFolder());
+    platform::createFolders(user.skinsFolder());
     platform::removeStalePrivateFolders(user.skinsFolder());
     platform::removeStalePrivateFolders(files.writable);
     if (platform::directoryExists(shipped.skinsFolder())) {

@@ -121,8 +121,8 @@ void LoadSkin(QWidget& window, const std::string& folder) {
 
 void WriteDefaultSkin(QWidget& window, const SkinPlaces& places) {
     const std::string folder = places.skinFolder(DefaultSkin);
-    if (!platform::directoryExists(folder) && !platform::createDirectory(folder))
-        throw Error("Cannot create folder " + folder + ": " + platform::lastFileError());
+    if (!platform::directoryExists(folder))
+        platform::createDirectory(folder);
     // Whatever stands under a name, a file, a link (even one to nowhere), a pipe or anything
     // else, is left as it is.
     for (const PictureSlot& slot : pictureSlots()) {

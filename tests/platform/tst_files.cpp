@@ -1,6 +1,7 @@
 // The file operations on real folders: what is listed, how text is read, and that a replace
 // leaves the target wholly old or wholly new, whatever fails and wherever.
 
+#include "ReasonOf.h"
 #include "TestFiles.h"
 #include "platform/Error.h"
 #include "platform/FaultInjection.h"
@@ -343,12 +344,12 @@ void FilesTest::firstLineIsReadNoFurther() {
 void FilesTest::deleteAndCreate() {
     QTemporaryDir dir;
     put(dir.filePath("temple.bak"), "x");
-    QVERIFY(deleteFile(join(dir, "temple.bak")));
-    QVERIFY(!deleteFile(join(dir, "temple.bak")));
-    QVERIFY(createDirectory(join(dir, "skins")));
-    QVERIFY(!createDirectory(join(dir, "skins")));
-    QVERIFY(!createDirectory(join(dir, "a\\b"))); // one level only
-    QVERIFY(!deleteFile(join(dir, "skins")));
+    QVERIFY_THROWS_NO_EXCEPTION(deleteFile(join(dir, "temple.bak")));
+    QVERIFY_THROWS_EXCEPTION(Error, deleteFile(join(dir, "temple.bak")));
+    QVERIFY_THROWS_NO_EXCEPTION(createDirectory(join(dir, "skins")));
+    QVERIFY_THROWS_EXCEPTION(Error, createDirectory(join(dir, "skins")));
+    QVERIFY_THROWS_EXCEPTION(Error, createDirectory(join(dir, "a\\b"))); // one level only
+    QVERIFY_THROWS_EXCEPTION(Error, deleteFile(join(dir, "skins")));
     QCOMPARE(everything(dir.path()), QStringList{"skins"});
 }
 
@@ -368,7 +369,7 @@ void FilesTest::copyReplacesTheWholeFile() {
     put(dir.filePath("hangar.rif"), level);
     if (targetExists)
         put(dir.filePath("temple.rif"), pattern(5000, 't'));
-    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QVERIFY_THROWS_NO_EXCEPTION(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
     QCOMPARE(contentOf(dir.filePath("temple.rif")), level);
     QCOMPARE(contentOf(dir.filePath("hangar.rif")), level);
     QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
@@ -395,7 +396,8 @@ void FilesTest::failedCopyLeavesTargetAlone() {
     put(dir.filePath("temple.rif"), "TEMPLE");
     QVERIFY(QDir(dir.path()).mkdir("folder.rif"));
     const QStringList before = everything(dir.path());
-    QVERIFY(!copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to))));
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to))));
     QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("TEMPLE"));
     QCOMPARE(everything(dir.path()), before);
     QCOMPARE(everything(dir.filePath("folder.rif")), QStringList{});
@@ -433,7 +435,7 @@ void FilesTest::faultAtEveryStepOfAReplace() {
                     succeeded = false;
                 }
             } else {
-                succeeded = copyFile(join(dir, "hangar.rif"), target);
+                succeeded = reasonOf([&] { copyFile(join(dir, "hangar.rif"), target); }).empty();
             }
             if (!FaultInjection::fired()) {
                 QVERIFY(succeeded);
@@ -468,7 +470,8 @@ void FilesTest::fullDiskLeavesTargetAlone() {
 
     put(disk.filePath("temple.rif"), pattern(8192, 't'));
     put(outside.filePath("hangar.rif"), pattern(200 * 1024, 'h'));
-    QVERIFY(!copyFile(join(outside, "hangar.rif"), join(disk, "temple.rif")));
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             copyFile(join(outside, "hangar.rif"), join(disk, "temple.rif")));
     QCOMPARE(contentOf(disk.filePath("temple.rif")), pattern(8192, 't'));
     QCOMPARE(everything(disk.path()), QStringList{"temple.rif"});
     QVERIFY_THROWS_EXCEPTION(
@@ -495,10 +498,11 @@ void FilesTest::readOnlyFolderIsRefused() {
         ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0,
         std::strerror(errno));
 
-    QVERIFY(!copyFile(join(outside, "hangar.rif"), join(folder, "temple.rif")));
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             copyFile(join(outside, "hangar.rif"), join(folder, "temple.rif")));
     QVERIFY_THROWS_EXCEPTION(Error, writeFile(join(folder, "temple.rif"), "new"));
-    QVERIFY(!deleteFile(join(folder, "temple.rif")));
-    QVERIFY(!createDirectory(join(folder, "skins")));
+    QVERIFY_THROWS_EXCEPTION(Error, deleteFile(join(folder, "temple.rif")));
+    QVERIFY_THROWS_EXCEPTION(Error, createDirectory(join(folder, "skins")));
     QCOMPARE(contentOf(folder.filePath("temple.rif")), QByteArray("TEMPLE"));
     QCOMPARE(everything(folder.path()), QStringList{"temple.rif"});
 }
@@ -524,9 +528,10 @@ void FilesTest::readOnlyFileIsKept() {
     QCOMPARE(::chmod(QFile::encodeName(dir.filePath("temple.rif")).constData(), mode_t(mode)), 0);
     const std::string target = join(dir, "temple.rif");
     if (operation == "copy") {
-        QVERIFY(!copyFile(join(dir, "hangar.rif"), target));
+        QCOMPARE(reasonOf([&] { copyFile(join(dir, "hangar.rif"), target); }),
+                 target + " is read-only");
     } else if (operation == "delete") {
-        QVERIFY(!deleteFile(target));
+        QCOMPARE(reasonOf([&] { deleteFile(target); }), target + " is read-only");
     } else {
         try {
             writeFile(target, "new");
@@ -535,15 +540,11 @@ void FilesTest::readOnlyFileIsKept() {
             QVERIFY2(QString(error.what()).contains("read-only"), error.what());
         }
     }
-    if (operation != "write")
-        QCOMPARE(QString::fromStdString(lastFileError()),
-                 QString::fromStdString(target + " is read-only"));
     QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("TEMPLE"));
     QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
-    // A writable one goes, and a success clears the reason.
+    // A writable one goes.
     put(dir.filePath("fall.rif"), "FALL");
-    QVERIFY(deleteFile(join(dir, "fall.rif")));
-    QCOMPARE(lastFileError(), std::string());
+    QCOMPARE(reasonOf([&] { deleteFile(join(dir, "fall.rif")); }), std::string());
 }
 
 // chattr +i: a file that even root's rename may not replace.
@@ -558,9 +559,8 @@ void FilesTest::immutableTargetIsKept() {
         QString path;
         ~Mutable() { QProcess::execute("chattr", {"-i", path}); }
     } undo{target};
-    QVERIFY(!copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
-    QVERIFY(!lastFileError().empty());
-    QVERIFY(!deleteFile(join(dir, "temple.rif")));
+    QVERIFY(!reasonOf([&] { copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")); }).empty());
+    QVERIFY_THROWS_EXCEPTION(Error, deleteFile(join(dir, "temple.rif")));
     QCOMPARE(contentOf(target), QByteArray("TEMPLE"));
     QCOMPARE(everything(dir.path()), (QStringList{"hangar.rif", "temple.rif"}));
 }
@@ -597,7 +597,7 @@ void FilesTest::copyKeepsModeOwnerAndTime() {
         QCOMPARE(::chmod(target.constData(), 0640), 0);
         QCOMPARE(::chown(target.constData(), 1234, 2345), 0);
     }
-    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QVERIFY_THROWS_NO_EXCEPTION(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
     struct stat st;
     QCOMPARE(::stat(target.constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), expectedMode);
@@ -626,7 +626,7 @@ void FilesTest::staleTemporariesGoLockedOnesStay() {
     QVERIFY(running >= 0);
     QCOMPARE(::flock(running, LOCK_EX | LOCK_NB), 0);
 
-    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QVERIFY_THROWS_NO_EXCEPTION(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
     ::close(running);
     QStringList expected = kept;
     expected << ".jockey.rif.torvex-Dir123"
@@ -670,11 +670,13 @@ void FilesTest::namesEqualButForCaseAreRefused() {
     QVERIFY(QDir(dir.path()).mkpath("Rifs"));
     QVERIFY(QDir(dir.path()).mkpath("RIFS"));
     const QStringList before = everything(dir.path());
-    const bool done = operation == "copy"
-                          ? copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to)))
-                          : deleteFile(join(dir, qPrintable(to)));
-    QVERIFY(!done);
-    const QString reason = QString::fromStdString(lastFileError());
+    const QString reason = QString::fromStdString(reasonOf([&] {
+        if (operation == "copy")
+            copyFile(join(dir, qPrintable(from)), join(dir, qPrintable(to)));
+        else
+            deleteFile(join(dir, qPrintable(to)));
+    }));
+    QVERIFY(!reason.isEmpty());
     const QString twin = to.startsWith("rifs") ? "RIFS" : "TEMPLE.rif";
     QVERIFY2(reason.contains(dir.filePath(twin)) && reason.contains("without regard to case"),
              qPrintable(reason));
@@ -684,7 +686,7 @@ void FilesTest::namesEqualButForCaseAreRefused() {
 
     // The exact name, when there is one, is the file meant.
     put(dir.filePath("temple.rif"), "exact");
-    QVERIFY(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
+    QVERIFY_THROWS_NO_EXCEPTION(copyFile(join(dir, "hangar.rif"), join(dir, "temple.rif")));
     QCOMPARE(contentOf(dir.filePath("temple.rif")), QByteArray("HANGAR"));
     QCOMPARE(contentOf(dir.filePath("TEMPLE.rif")), QByteArray("two"));
 }

@@ -43,15 +43,6 @@ std::string dataHome() {
     return home + "/.local/share";
 }
 
-// Creates the folder and those above it that are missing.
-void makeFolders(const std::string& folder) {
-    if (folder == "/" || directoryExists(folder))
-        return;
-    makeFolders(parentOf(folder));
-    if (!createDirectory(folder) && !directoryExists(folder))
-        throw Error("cannot create the folder " + folder + ": " + lastFileError());
-}
-
 // The copy's own files are read by host path: the folder a player unpacked it in may have any
 // name, a backslash included, which the file functions' program paths would take for a
 // separator.
@@ -105,7 +96,7 @@ std::vector<std::string> installDesktopEntry(const std::string& executable) {
     const std::vector<std::string> sizes = iconSizes(sourceIcons);
     for (const std::string& size : sizes) {
         const std::string folder = data + "/icons/hicolor/" + size + "/apps";
-        makeFolders(folder);
+        createFolders(folder);
         writeFile(folder + "/" + IconName,
                   readHostFile(sourceIcons + "/" + size + "/apps/" + IconName));
     }
@@ -113,7 +104,7 @@ std::vector<std::string> installDesktopEntry(const std::string& executable) {
         done.push_back("wrote the icon in " + std::to_string(sizes.size()) + " sizes to " + data +
                        "/icons/hicolor");
     // The entry last: a menu that shows it finds its icon.
-    makeFolders(data + "/applications");
+    createFolders(data + "/applications");
     const std::string target = data + "/applications/" + EntryName;
     writeFile(target, entry);
     done.push_back("wrote the menu entry " + target + ", which starts " + executable);
@@ -132,15 +123,13 @@ std::vector<std::string> removeDesktopEntry() {
         throw Error(target + " was not written by torvex --install-desktop-entry; "
                              "it is left as it is");
     // The entry first: a menu never shows it without its icon.
-    if (!deleteFile(target))
-        throw Error("cannot remove " + target + ": " + lastFileError());
+    deleteFile(target);
     done.push_back("removed the menu entry " + target);
     const std::string icons = data + "/icons/hicolor";
     const std::vector<std::string> sizes = iconSizes(icons);
     for (const std::string& size : sizes) {
         const std::string icon = icons + "/" + size + "/apps/" + IconName;
-        if (!deleteFile(icon))
-            throw Error("cannot remove " + icon + ": " + lastFileError());
+        deleteFile(icon);
     }
     if (!sizes.empty())
         done.push_back("removed the icon in " + std::to_string(sizes.size()) + " sizes from " +

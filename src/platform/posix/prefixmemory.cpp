@@ -5,10 +5,6 @@
 #include "platform/files.h"
 #include "platform/posix/HostFolders.h"
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
 namespace torvex::platform {
 
 std::string rememberedPrefixFile(const std::string& home, const std::string& configHome) {
@@ -24,13 +20,7 @@ std::string readRememberedPrefix(const std::string& file) {
 }
 
 void rememberPrefix(const std::string& file, const std::string& prefix) {
-    // Each missing folder on the way, as `mkdir -p` makes them.
-    for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
-         slash = file.find('/', slash + 1)) {
-        const std::string folder = file.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            throw Error("Cannot make the folder " + folder + ": " + std::strerror(errno));
-    }
+    createFolders(file.substr(0, file.rfind('/')));
     writeFile(file, prefix + "\n");
 }
 

@@ -455,7 +455,7 @@ void writeFile(const std::string& path, const std::string& content) {
     const bool replacing = ::stat(host.c_str(), &st) == 0;
     replace::forgetReason();
     if (replacing && !refuseTarget(path, st))
-        fileerrors::throwPathError(fileerrors::CannotWriteFile, path, lastFileError());
+        fileerrors::throwPathError(fileerrors::CannotWriteFile, path, replace::keptReason());
     ReplaceFile target(host);
     if (!target.create(replacing ? st.st_mode & 0777 : newFileMode(), replacing ? &st : nullptr) ||
         !writeAll(target.fd(), content) || !target.commit())

@@ -5,6 +5,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "ReasonOf.h"
 #include "platform/Error.h"
 #include "platform/FaultInjection.h"
 #include "platform/FolderLock.h"
@@ -45,6 +46,7 @@
 namespace fs = std::filesystem;
 using namespace torvex::platform;
 using torvex::Error;
+using torvex::test::reasonOf;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -146,12 +148,11 @@ TEST_CASE("a copy replaces its target wholly and keeps the source's time") {
     SUBCASE("to a new target") {
         fs::remove(folder.host("temple.rif"));
     }
-    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    REQUIRE_NOTHROW(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
     CHECK(folder.content("temple.rif") == level);
     CHECK(fs::last_write_time(folder.host("temple.rif")) ==
           fs::last_write_time(folder.host("hangar.rif")));
     CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
-    CHECK(lastFileError().empty());
 }
 
 TEST_CASE("a failed copy leaves everything as it was") {
@@ -167,8 +168,7 @@ TEST_CASE("a failed copy leaves everything as it was") {
         from = "temple.rif";
         to = "folder.rif";
     }
-    CHECK_FALSE(copyFile(folder.path(from), folder.path(to)));
-    CHECK_FALSE(lastFileError().empty());
+    CHECK_FALSE(reasonOf([&] { copyFile(folder.path(from), folder.path(to)); }).empty());
     CHECK(folder.content("temple.rif") == "TEMPLE");
     CHECK(folder.entries() == Names{"folder.rif", "temple.rif"});
 }
@@ -181,11 +181,11 @@ TEST_CASE("a read-only source is copied") {
     Folder::setReadOnly(folder.host("hangar.rif"));
     folder.put("temple.rif", "TEMPLE");
 
-    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    REQUIRE_NOTHROW(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
     CHECK(folder.content("temple.rif") == "HANGAR");
     CHECK_FALSE(Folder::isReadOnly(folder.host("temple.rif")));
 
-    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.bak")));
+    REQUIRE_NOTHROW(copyFile(folder.path("hangar.rif"), folder.path("temple.bak")));
     CHECK(folder.content("temple.bak") == "HANGAR");
     CHECK(Folder::isReadOnly(folder.host("temple.bak")));
     CHECK(folder.entries() == Names{"hangar.rif", "temple.bak", "temple.rif"});
@@ -198,9 +198,9 @@ TEST_CASE("a read-only target is neither replaced nor deleted") {
     Folder::setReadOnly(folder.host("temple.rif"));
     const std::string target = folder.path("temple.rif");
 
-    CHECK_FALSE(copyFile(folder.path("hangar.rif"), target));
-    CHECK(lastFileError() == target + " is read-only");
-    CHECK_FALSE(deleteFile(target));
+    CHECK(reasonOf([&] { copyFile(folder.path("hangar.rif"), target); }) ==
+          target + " is read-only");
+    CHECK_THROWS_AS(deleteFile(target), Error);
     CHECK_THROWS_AS(writeFile(target, "new"), Error);
     CHECK(folder.content("temple.rif") == "TEMPLE");
     CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
@@ -280,7 +280,7 @@ TEST_CASE("names outside the code page are the same names on disk") {
     const std::string games = folder.path(utf8(u8"Игры"));
     const std::string level = games + "\\" + utf8(u8"уровень.rif");
 
-    REQUIRE(createDirectory(games));
+    REQUIRE_NOTHROW(createDirectory(games));
     CHECK(directoryExists(games));
     CHECK(fs::is_directory(hostGames));
     CHECK(listDirectories(folder.path("").substr(0, folder.path("").size() - 1)) ==
@@ -294,9 +294,9 @@ TEST_CASE("names outside the code page are the same names on disk") {
     }
     CHECK(readFirstLine(level, MaxWindowsPath) == std::optional<std::string>("LEVEL"));
 
-    REQUIRE(copyFile(level, games + "\\temple.rif"));
+    REQUIRE_NOTHROW(copyFile(level, games + "\\temple.rif"));
     CHECK(listFiles(games, "*.rif") == Names{"temple.rif", utf8(u8"уровень.rif")});
-    CHECK(deleteFile(level));
+    CHECK_NOTHROW(deleteFile(level));
     CHECK_FALSE(fs::exists(hostGames / fs::path(u8"уровень.rif")));
 
     const std::string before = currentDirectory();
@@ -325,9 +325,10 @@ TEST_CASE("a target held open by another handle is not replaced") {
     const HANDLE held = ::CreateFileW(folder.host("temple.rif").c_str(), GENERIC_READ,
                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     REQUIRE(held != INVALID_HANDLE_VALUE);
-    const bool copied = copyFile(folder.path("hangar.rif"), folder.path("temple.rif"));
+    const std::string reason =
+        reasonOf([&] { copyFile(folder.path("hangar.rif"), folder.path("temple.rif")); });
     ::CloseHandle(held);
-    CHECK_FALSE(copied);
+    CHECK_FALSE(reason.empty());
     CHECK(folder.content("temple.rif") == "TEMPLE");
     CHECK(folder.entries() == Names{"hangar.rif", "temple.rif"});
 }
@@ -351,7 +352,7 @@ TEST_CASE("stale temporary files are removed, young ones kept") {
     REQUIRE(::SetFileTime(stale, &old, &old, &old));
     ::CloseHandle(stale);
 
-    REQUIRE(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
+    REQUIRE_NOTHROW(copyFile(folder.path("hangar.rif"), folder.path("temple.rif")));
     CHECK(folder.entries() == Names{"hangar.rif", "other.tmp", "temple.rif", "tvx3C4D.tmp"});
 }
 
@@ -406,22 +407,20 @@ TEST_CASE("no handle outlives an operation, whichever step fails") {
 TEST_CASE("a folder that cannot be made says why") {
     Folder folder;
     folder.put("taken", "a file");
-    CHECK_FALSE(createDirectory(folder.path("taken")));
-    CHECK_FALSE(lastFileError().empty());
-    CHECK_FALSE(createDirectory(folder.path("missing\\below")));
-    CHECK_FALSE(lastFileError().empty());
-    CHECK(createDirectory(folder.path("made")));
-    CHECK(lastFileError().empty());
+    CHECK_FALSE(reasonOf([&] { createDirectory(folder.path("taken")); }).empty());
+    CHECK_FALSE(reasonOf([&] { createDirectory(folder.path("missing\\below")); }).empty());
+    CHECK_NOTHROW(createDirectory(folder.path("made")));
 }
 
 TEST_CASE("a backup copy never replaces what stands under its name") {
     Folder folder;
     folder.put("temple.rif", "GAME");
     folder.put("temple.bak", "FIRST BACKUP");
-    CHECK_FALSE(createCopy(folder.path("temple.rif"), folder.path("temple.bak")));
-    CHECK(lastFileError().find("already exists") != std::string::npos);
+    CHECK(reasonOf([&] {
+              createCopy(folder.path("temple.rif"), folder.path("temple.bak"));
+          }).find("already exists") != std::string::npos);
     CHECK(folder.content("temple.bak") == "FIRST BACKUP");
-    CHECK(createCopy(folder.path("temple.rif"), folder.path("fall.bak")));
+    CHECK_NOTHROW(createCopy(folder.path("temple.rif"), folder.path("fall.bak")));
     CHECK(folder.content("fall.bak") == "GAME");
     CHECK(folder.entries() == Names{"fall.bak", "temple.bak", "temple.rif"});
     CHECK(sameFile(folder.path("temple.rif"), folder.path("temple.rif")));
@@ -436,26 +435,27 @@ TEST_CASE("a move onto a file puts it there in one step, or changes nothing") {
     folder.put("temple.rif", "LEVEL");
     folder.put("temple.bak", "GAME");
     SUBCASE("moved") {
-        REQUIRE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
+        REQUIRE_NOTHROW(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
         CHECK(folder.content("temple.rif") == "GAME");
         CHECK(folder.entries() == Names{"temple.rif"});
-        CHECK(lastFileError().empty());
     }
     SUBCASE("a read-only target is kept") {
         Folder::setReadOnly(folder.host("temple.rif"));
-        CHECK_FALSE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
-        CHECK(lastFileError().find("read-only") != std::string::npos);
+        CHECK(reasonOf([&] {
+                  moveOver(folder.path("temple.bak"), folder.path("temple.rif"));
+              }).find("read-only") != std::string::npos);
         CHECK(folder.content("temple.rif") == "LEVEL");
         CHECK(folder.content("temple.bak") == "GAME");
     }
     SUBCASE("a source that is gone") {
-        CHECK_FALSE(moveOver(folder.path("fall.bak"), folder.path("temple.rif")));
-        CHECK_FALSE(lastFileError().empty());
+        CHECK_FALSE(reasonOf([&] {
+                        moveOver(folder.path("fall.bak"), folder.path("temple.rif"));
+                    }).empty());
         CHECK(folder.entries() == Names{"temple.bak", "temple.rif"});
     }
     SUBCASE("a folder as source") {
         fs::create_directories(folder.host("x.bak"));
-        CHECK_FALSE(moveOver(folder.path("x.bak"), folder.path("temple.rif")));
+        CHECK_THROWS_AS(moveOver(folder.path("x.bak"), folder.path("temple.rif")), Error);
         CHECK(folder.content("temple.rif") == "LEVEL");
     }
 }
@@ -497,9 +497,9 @@ TEST_CASE("a held file outlives what happens to its name") {
         REQUIRE(hold.held());
         CHECK(hold.isAt(folder.path("temple.bak")));
         CHECK_FALSE(hold.isAt(folder.path("temple.rif")));
-        REQUIRE(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
+        REQUIRE_NOTHROW(moveOver(folder.path("temple.bak"), folder.path("temple.rif")));
         CHECK(hold.isAt(folder.path("temple.rif")));
-        REQUIRE(copyFile(folder.path("vaults.rif"), folder.path("temple.rif")));
+        REQUIRE_NOTHROW(copyFile(folder.path("vaults.rif"), folder.path("temple.rif")));
         CHECK_FALSE(hold.isAt(folder.path("temple.rif")));
         CHECK_FALSE(hold.isAt(folder.path("temple.bak")));
         folder.put("fall.bak", "THEIRS");
