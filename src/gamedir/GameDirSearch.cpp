@@ -31,38 +31,28 @@ std::string environment(const char* name) {
 }
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
-// first value is not a string, all of which send the search on to the next route. A registry
-// that cannot be read does too, with `problem` saying why.
-std::optional<std::string> registryGameDir(std::string& problem) {
-    try {
-        const auto key = platform::openMachineKey(GameKey);
-        if (!key)
-            return std::nullopt;
-        const auto value = key->firstValue();
-        if (!value)
-            return std::nullopt;
-        return platform::registryText(*value);
-    } catch (const Error& error) {
-        problem = error.what();
+// first value is not a string, all of which send the search on to the next route. Throws Error
+// when the registry cannot be read.
+std::optional<std::string> registryGameDir() {
+    const auto key = platform::openMachineKey(GameKey);
+    if (!key)
         return std::nullopt;
-    }
+    const auto value = key->firstValue();
+    if (!value)
+        return std::nullopt;
+    return platform::registryText(*value);
 }
 
 // Line 1 of the shared configuration file, the game's folder; nullopt when there is none to
-// take, with `problem` saying why when the file is there but cannot be read. Only line 1
-// counts, so only line 1 is read: the file is shared with other programs.
-std::optional<std::string> configuredGameDir(std::string& problem) {
-    try {
-        std::optional<std::string> line =
-            platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
-        // An empty file names no directory: the user is asked as if there were none.
-        if (!line || line->empty())
-            return std::nullopt;
-        return platform::fromSharedText(*line);
-    } catch (const Error& error) {
-        problem = error.what();
+// take; throws Error when the file is there but cannot be read. Only line 1 counts, so only
+// line 1 is read: the file is shared with other programs.
+std::optional<std::string> configuredGameDir() {
+    std::optional<std::string> line =
+        platform::readFirstLine(ConfigFileName, platform::MaxWindowsPath);
+    // An empty file names no directory: the user is asked as if there were none.
+    if (!line || line->empty())
         return std::nullopt;
-    }
+    return platform::fromSharedText(*line);
 }
 
 std::string joinLines(std::initializer_list<std::string> lines) {
@@ -124,8 +114,14 @@ GameLocation locateGame() {
         found.how = "the folder chosen in the dialog, kept in " + rememberedGameDirFile();
         return found;
     }
-    std::string problem;
-    if (const auto registered = registryGameDir(problem)) {
+    // A registry that cannot be read sends the search on, and says why.
+    std::optional<std::string> registered;
+    try {
+        registered = registryGameDir();
+    } catch (const Error& error) {
+        found.problems.push_back(error.what());
+    }
+    if (registered) {
         if (platform::isGameFolder(*registered)) {
             found.route = GameLocation::Route::Registry;
             found.gameDir = *registered;
@@ -135,8 +131,6 @@ GameLocation locateGame() {
         found.problems.push_back("The game's registry key names \"" + *registered +
                                  "\", which does not hold the game.");
     }
-    if (!problem.empty())
-        found.problems.push_back(problem);
 
     const platform::PrefixSettings settings = prefixSettings({});
     std::vector<platform::PrefixCandidate> prefixes =
@@ -176,7 +170,12 @@ void searchGameDir(SearchView& view) {
     }
     // Read before the registry's box, so that the box can say what comes next.
     std::string configProblem;
-    const std::optional<std::string> line = configuredGameDir(configProblem);
+    std::optional<std::string> line;
+    try {
+        line = configuredGameDir();
+    } catch (const Error& error) {
+        configProblem = error.what();
+    }
     std::string next;
     if (line)
         next = "The game's folder is taken from " + platform::displayPath(ConfigFileName) + ".";
@@ -225,8 +224,8 @@ std::string gameLocationDetails() {
     return text;
 }
 
-bool prefixHoldsGame(const std::string& prefix, std::string* problem) {
-    return platform::prefixHoldsGame(prefix, GameKey, SharedConfigFile, problem);
+platform::GameCheck prefixHoldsGame(const std::string& prefix) {
+    return platform::prefixHoldsGame(prefix, GameKey, SharedConfigFile);
 }
 
 platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix) {
@@ -241,9 +240,11 @@ platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix) {
     return settings;
 }
 
-std::string givenPrefix(const std::string& typed, const std::string& home,
-                        const std::string& currentFolder, std::string* note) {
-    std::string path = typed;
+GivenPrefix givenPrefix(const std::string& typed, const std::string& home,
+                        const std::string& currentFolder) {
+    GivenPrefix given;
+    std::string& path = given.path;
+    path = typed;
     if (path == "~" || path.compare(0, 2, "~/") == 0)
         path = home + path.substr(1);
     else if (!path.empty() && path.front() != '/')
@@ -256,12 +257,11 @@ std::string givenPrefix(const std::string& typed, const std::string& home,
         platform::directoryExists(path + "/drive_c") || platform::fileExists(path + "/system.reg");
     if (!isPrefix && (platform::directoryExists(path + "/pfx/drive_c") ||
                       platform::fileExists(path + "/pfx/system.reg"))) {
-        if (note)
-            *note = path + " is a Steam compatdata folder: using the prefix inside it, " + path +
-                    "/pfx";
+        given.note =
+            path + " is a Steam compatdata folder: using the prefix inside it, " + path + "/pfx";
         path += "/pfx";
     }
-    return path;
+    return given;
 }
 
 platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings) {
@@ -277,9 +277,7 @@ platform::PrefixChoice decideGamePrefix(const platform::PrefixSettings& settings
             return choice;
         }
     }
-    return platform::choosePrefix(settings, [](const std::string& prefix, std::string* problem) {
-        return prefixHoldsGame(prefix, problem);
-    });
+    return platform::choosePrefix(settings, prefixHoldsGame);
 }
 
 std::string usingPrefixLine(const platform::PrefixChoice& choice) {

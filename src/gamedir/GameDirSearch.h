@@ -65,8 +65,8 @@ std::string gameLocationDetails();
 
 // Whether a Wine prefix (host path) holds the game: its registry has the game's key naming a
 // folder that holds the game, or its shared configuration file names a folder that exists
-// there. `problem` says what could not be read.
-bool prefixHoldsGame(const std::string& prefix, std::string* problem = nullptr);
+// there, with what could not be read.
+platform::GameCheck prefixHoldsGame(const std::string& prefix);
 
 // What the prefix is chosen from: --prefix (`commandLinePrefix`) and the environment (WINEPREFIX,
 // HOME, XDG_DATA_HOME, XDG_CONFIG_HOME).
@@ -74,9 +74,13 @@ platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix);
 
 // --prefix as the player typed it: "~/" is the home folder (a shell leaves it alone inside
 // quotes), a relative path is taken from `currentFolder`, and a Steam compatdata/<app> folder
-// means the pfx folder inside it, which is the prefix. `note` says when the pfx folder was taken.
-std::string givenPrefix(const std::string& typed, const std::string& home,
-                        const std::string& currentFolder, std::string* note = nullptr);
+// means the pfx folder inside it, which is the prefix.
+struct GivenPrefix {
+    std::string path;
+    std::string note; // said when the pfx folder was taken
+};
+GivenPrefix givenPrefix(const std::string& typed, const std::string& home,
+                        const std::string& currentFolder);
 
 // The prefix those settings lead to and how, without using or remembering it: --prefix,
 // WINEPREFIX, the prefix of the folder the player chose last in the dialog while it holds the

@@ -36,7 +36,7 @@ std::string boundedList(const std::vector<std::string>& lines, std::size_t shown
 }
 
 PrefixChoice choosePrefix(const PrefixSettings& settings,
-                          const std::function<bool(const std::string&, std::string*)>& holdsGame) {
+                          const std::function<GameCheck(const std::string&)>& holdsGame) {
     PrefixChoice choice;
 #ifdef _WIN32
     // No prefix: the game's registry and files are the system's own.
@@ -58,12 +58,10 @@ PrefixChoice choosePrefix(const PrefixSettings& settings,
         return choice;
     }
     const auto tryOne = [&](const std::string& path) {
-        std::string problem;
-        if (holdsGame(path, &problem))
-            return true;
-        if (!problem.empty())
-            choice.problems.push_back(problem);
-        return false;
+        GameCheck check = holdsGame(path);
+        if (!check.holdsGame && !check.problem.empty())
+            choice.problems.push_back(std::move(check.problem));
+        return check.holdsGame;
     };
     const std::string remembered =
         readRememberedPrefix(rememberedPrefixFile(home, settings.configHome));

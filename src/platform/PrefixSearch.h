@@ -37,9 +37,14 @@ std::vector<PrefixCandidate> prefixCandidates(const std::string& home, const std
 // folder that holds the game (GameFolder.h), or the shared configuration file (`configFile`, a path
 // on the prefix's drives such as "C:\windows\Morvaneutil.cfg") names on its first line a folder
 // that exists there. A prefix whose files cannot be read, or whose key names a folder without the
-// game, does not hold it; `problem` then says why.
-bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
-                     const std::string& configFile, std::string* problem = nullptr);
+// game, does not hold it.
+struct GameCheck {
+    bool holdsGame = false;
+    std::string problem; // a file that could not be read, a key naming no game; may come with
+                         // holdsGame when the other route found it
+};
+GameCheck prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
+                          const std::string& configFile);
 
 struct PrefixChoice {
     enum class From {
@@ -71,7 +76,7 @@ struct PrefixSettings {
 // first candidate that does, then the first copy a launcher records (GameCopies.h; its prefix,
 // or ~/.wine for a copy that has none yet), else ~/.wine. Windows: an empty choice.
 PrefixChoice choosePrefix(const PrefixSettings& settings,
-                          const std::function<bool(const std::string&, std::string*)>& holdsGame);
+                          const std::function<GameCheck(const std::string&)>& holdsGame);
 
 // The file that keeps the prefix between runs: $XDG_CONFIG_HOME/torvex/prefix.
 std::string rememberedPrefixFile(const std::string& home, const std::string& configHome);

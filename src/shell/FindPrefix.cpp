@@ -10,21 +10,21 @@
 
 namespace torvex {
 
-std::string prefixFromCommandLine(const QString& typed, std::string* note) {
+gamedir::GivenPrefix prefixFromCommandLine(const QString& typed) {
     if (typed.isEmpty())
         return {};
     const char* home = std::getenv("HOME");
     return gamedir::givenPrefix(typed.toStdString(), home != nullptr ? home : "",
-                                QDir::currentPath().toStdString(), note);
+                                QDir::currentPath().toStdString());
 }
 
 FoundPrefix findGamePrefix(const QString& commandLinePrefix) {
-    std::string note;
-    const std::string given = prefixFromCommandLine(commandLinePrefix, &note);
-    const platform::PrefixChoice choice = gamedir::decideGamePrefix(gamedir::prefixSettings(given));
+    const gamedir::GivenPrefix given = prefixFromCommandLine(commandLinePrefix);
+    const platform::PrefixChoice choice =
+        gamedir::decideGamePrefix(gamedir::prefixSettings(given.path));
     FoundPrefix found;
-    if (!note.empty())
-        found.line = note + "\n";
+    if (!given.note.empty())
+        found.line = given.note + "\n";
     // The search for the game itself runs in the prefix a start would use; nothing is kept.
     if (!choice.path.empty()) {
         platform::setWinePrefix(choice.path);
@@ -39,13 +39,13 @@ FoundPrefix findGamePrefix(const QString& commandLinePrefix) {
                       ", found through " + location.how;
     } else {
         // No prefix at all on Windows: the game is the system's own.
-        std::string problem;
-        found.holdsGame = gamedir::prefixHoldsGame(
-            choice.path.empty() ? platform::winePrefix() : choice.path, &problem);
+        const platform::GameCheck check =
+            gamedir::prefixHoldsGame(choice.path.empty() ? platform::winePrefix() : choice.path);
+        found.holdsGame = check.holdsGame;
         found.line += found.holdsGame ? "; it holds the game" : "; it does not hold the game";
         reasons.insert(reasons.end(), location.problems.begin(), location.problems.end());
-        if (!problem.empty())
-            reasons.push_back(problem);
+        if (!check.problem.empty())
+            reasons.push_back(check.problem);
         found.line += platform::boundedList(reasons, platform::MaxPlacesShown);
     }
     platform::setWinePrefix({});

@@ -3,6 +3,8 @@
 // It only looks. A start remembers the prefix its search found; this remembers nothing, so a
 // script or ./run.sh asking first leaves the next start's choice as it was.
 
+#include "gamedir/GameDirSearch.h"
+
 #include <QString>
 
 #include <string>
@@ -16,9 +18,9 @@ struct FoundPrefix {
     bool holdsGame = false;
 };
 
-// --prefix as typed (empty when not given), as the prefix to use: see gamedir::givenPrefix.
-// `note` says when Steam's compatdata folder was given for the pfx folder inside it.
-std::string prefixFromCommandLine(const QString& typed, std::string* note = nullptr);
+// --prefix as typed (empty when not given), as the prefix to use: see gamedir::givenPrefix. Its
+// note says when Steam's compatdata folder was given for the pfx folder inside it.
+gamedir::GivenPrefix prefixFromCommandLine(const QString& typed);
 
 // `commandLinePrefix`: --prefix as given, empty when not.
 FoundPrefix findGamePrefix(const QString& commandLinePrefix);

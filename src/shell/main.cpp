@@ -84,11 +84,10 @@ int main(int argc, char** argv) {
     }
     torvex::TorvexApplication& app = *application;
     // Only once the windows can be shown: a start that cannot show one says only why.
-    std::string prefixNote;
-    const std::string prefix = torvex::prefixFromCommandLine(commandLine.prefix, &prefixNote);
-    if (!prefixNote.empty())
-        std::fprintf(stderr, "torvex: %s\n", prefixNote.c_str());
-    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix);
+    const torvex::gamedir::GivenPrefix prefix = torvex::prefixFromCommandLine(commandLine.prefix);
+    if (!prefix.note.empty())
+        std::fprintf(stderr, "torvex: %s\n", prefix.note.c_str());
+    const std::string prefixLine = torvex::gamedir::chooseGamePrefix(prefix.path);
     if (!prefixLine.empty())
         std::fprintf(stderr, "torvex: %s\n", prefixLine.c_str());
 

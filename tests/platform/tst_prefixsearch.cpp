@@ -96,8 +96,8 @@ public:
         settings.commandLine = commandLine;
         settings.environment = environment;
         settings.home = home();
-        return choosePrefix(settings, [](const std::string& prefix, std::string* problem) {
-            return prefixHoldsGame(prefix, GameKey, SharedConfigFile, problem);
+        return choosePrefix(settings, [](const std::string& prefix) {
+            return prefixHoldsGame(prefix, GameKey, SharedConfigFile);
         });
     }
 
@@ -353,9 +353,10 @@ void PrefixSearchTest::whatQualifies() {
     QFETCH(QString, problem);
     Home home;
     home.prefix("pfx", Home::Game(game), registry);
-    std::string said;
-    QCOMPARE(prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile, &said),
-             qualifies);
+    const GameCheck check =
+        prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile);
+    QCOMPARE(check.holdsGame, qualifies);
+    const std::string& said = check.problem;
     if (problem.isEmpty())
         QCOMPARE(said, std::string());
     else
@@ -367,8 +368,10 @@ void PrefixSearchTest::registryThatIsNotAFileDoesNotBlock() {
     home.prefix("pfx", Home::Game::ConfigFile, false);
     const QString registry = home.path("pfx/system.reg");
     QVERIFY(::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0);
-    std::string problem;
-    QVERIFY(prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile, &problem));
+    const GameCheck check =
+        prefixHoldsGame(home.path("pfx").toStdString(), GameKey, SharedConfigFile);
+    QVERIFY(check.holdsGame);
+    const std::string& problem = check.problem;
     QVERIFY2(QString::fromStdString(problem).contains(registry), problem.c_str());
 }
 

@@ -11,9 +11,11 @@ namespace torvex::platform::posix {
 bool isDirectory(const std::string& path); // following symbolic links
 bool exists(const std::string& path);
 
-// A whole small regular file (at most MaxLauncherFileSize); nullopt, with the reason in
-// `problem`, when it cannot be read.
-std::optional<std::string> readSmallFile(const std::string& path, std::string* problem = nullptr);
+// A whole small regular file (at most MaxLauncherFileSize); throws Error when it cannot be read.
+std::string readSmallFile(const std::string& path);
+// The same, nullopt when it is not there or cannot be read: a launcher's file we cannot read
+// is as good as none.
+std::optional<std::string> readSmallFileIfReadable(const std::string& path);
 
 // Sub-folders of a folder (following symbolic links), sorted by name; none when unreadable.
 std::vector<std::string> subfolders(const std::string& folder);

@@ -23,17 +23,19 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> readSmallFile(const std::string& path, std::string* problem) {
+std::string readSmallFile(const std::string& path) {
+    std::string text;
+    readRegularFile(path, path, MaxLauncherFileSize, [&](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    return text;
+}
+
+std::optional<std::string> readSmallFileIfReadable(const std::string& path) {
     try {
-        std::string text;
-        readRegularFile(path, path, MaxLauncherFileSize, [&](std::string_view piece) {
-            text.append(piece);
-            return true;
-        });
-        return text;
-    } catch (const Error& error) {
-        if (problem)
-            *problem = error.what();
+        return readSmallFile(path);
+    } catch (const Error&) {
         return std::nullopt;
     }
 }

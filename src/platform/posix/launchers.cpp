@@ -51,7 +51,7 @@ private:
 void addSteam(Copies& copies, const std::string& home) {
     for (const std::string& library : steamLibraries(home)) {
         const std::string apps = library + "/steamapps/";
-        const auto manifest = readSmallFile(apps + "appmanifest_" + SteamApp + ".acf");
+        const auto manifest = readSmallFileIfReadable(apps + "appmanifest_" + SteamApp + ".acf");
         if (!manifest)
             continue;
         if (const auto folder = steamInstallDir(*manifest))
@@ -62,7 +62,7 @@ void addSteam(Copies& copies, const std::string& home) {
 
 void addHeroic(Copies& copies, const std::string& home, const std::string& configHome) {
     for (const HeroicConfig& heroic : heroicConfigs(home, configHome)) {
-        const auto installed = readSmallFile(heroic.folder + "/gog_store/installed.json");
+        const auto installed = readSmallFileIfReadable(heroic.folder + "/gog_store/installed.json");
         if (!installed)
             continue;
         for (const HeroicGame& game : heroicInstalledGames(*installed)) {
@@ -70,8 +70,8 @@ void addHeroic(Copies& copies, const std::string& home, const std::string& confi
             std::string prefix;
             if (game.appName.find('/') == std::string::npos && game.appName != "." &&
                 game.appName != "..")
-                if (const auto config =
-                        readSmallFile(heroic.folder + "/GamesConfig/" + game.appName + ".json"))
+                if (const auto config = readSmallFileIfReadable(heroic.folder + "/GamesConfig/" +
+                                                                game.appName + ".json"))
                     prefix = heroicWinePrefix(*config).value_or(std::string());
             copies.add(game.installPath, prefix, heroic.name + " game " + game.appName);
         }

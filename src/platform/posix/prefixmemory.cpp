@@ -12,7 +12,7 @@ std::string rememberedPrefixFile(const std::string& home, const std::string& con
 }
 
 std::string readRememberedPrefix(const std::string& file) {
-    const auto text = posix::readSmallFile(file);
+    const auto text = posix::readSmallFileIfReadable(file);
     if (!text)
         return {};
     const std::string line = text->substr(0, text->find_first_of("\r\n"));

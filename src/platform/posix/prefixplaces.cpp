@@ -4,6 +4,7 @@
 // is passed over.
 #include "platform/PrefixSearch.h"
 
+#include "platform/Error.h"
 #include "platform/GameFolder.h"
 #include "platform/LauncherFiles.h"
 #include "platform/paths.h"
@@ -99,7 +100,7 @@ void addLutris(Collector& found, const std::string& home, const std::string& dat
                const std::string& configHome) {
     for (const std::string& games : {configHome + "/lutris/games", dataHome + "/lutris/games"})
         for (const std::string& file : filesEndingIn(games, ".yml"))
-            if (const auto text = readSmallFile(games + "/" + file))
+            if (const auto text = readSmallFileIfReadable(games + "/" + file))
                 for (const std::string& prefix : lutrisPrefixes(*text, home))
                     found.add(prefix, "Lutris game " + file.substr(0, file.size() - 4));
     for (const std::string& game : subfolders(home + "/Games"))
@@ -119,7 +120,7 @@ void addHeroic(Collector& found, const std::string& home, const std::string& con
     for (const HeroicConfig& heroic : heroicConfigs(home, configHome)) {
         const std::string games = heroic.folder + "/GamesConfig";
         for (const std::string& file : filesEndingIn(games, ".json"))
-            if (const auto text = readSmallFile(games + "/" + file))
+            if (const auto text = readSmallFileIfReadable(games + "/" + file))
                 if (const auto prefix = heroicWinePrefix(*text))
                     found.add(*prefix, heroic.name + " game " + file.substr(0, file.size() - 5));
     }
@@ -156,7 +157,7 @@ std::vector<std::string> posix::steamLibraries(const std::string& home) {
             continue;
         addLibrary(root);
         for (const char* list : {"/steamapps/libraryfolders.vdf", "/config/libraryfolders.vdf"})
-            if (const auto text = readSmallFile(root + list))
+            if (const auto text = readSmallFileIfReadable(root + list))
                 for (const std::string& library : steamLibraryFolders(*text))
                     addLibrary(library);
     }
@@ -190,39 +191,41 @@ std::vector<PrefixCandidate> prefixCandidates(const std::string& home, const std
     return found.take();
 }
 
-bool prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
-                     const std::string& configFile, std::string* problem) {
+GameCheck prefixHoldsGame(const std::string& prefix, const std::string& registryKey,
+                          const std::string& configFile) {
+    GameCheck check;
     if (exists(prefix + "/system.reg")) {
         try {
             if (const auto key = openMachineKeyIn(prefix, registryKey)) {
                 if (const auto value = key->firstValue(); value)
                     if (const auto folder = registryText(*value)) {
                         // A key left behind by a moved or removed copy is no game.
-                        if (!folder->empty() && isGameFolder(hostPathIn(prefix, *folder)))
-                            return true;
-                        if (problem)
-                            *problem = prefix + ": the game's registry key names \"" + *folder +
-                                       "\", which does not hold the game";
+                        if (!folder->empty() && isGameFolder(hostPathIn(prefix, *folder))) {
+                            check.holdsGame = true;
+                            return check;
+                        }
+                        check.problem = prefix + ": the game's registry key names \"" + *folder +
+                                        "\", which does not hold the game";
                     }
             }
         } catch (const std::exception& error) {
             // A damaged registry may still have a readable configuration file beside it.
-            if (problem)
-                *problem = error.what();
+            check.problem = error.what();
         }
     }
     const std::string configHost = hostPathIn(prefix, configFile);
     if (!exists(configHost))
-        return false;
-    std::string reason;
-    const auto text = readSmallFile(configHost, &reason);
-    if (!text) {
-        if (problem)
-            *problem = reason;
-        return false;
+        return check;
+    std::string text;
+    try {
+        text = readSmallFile(configHost);
+    } catch (const Error& error) {
+        check.problem = error.what();
+        return check;
     }
-    const std::string firstLine = text->substr(0, text->find_first_of("\r\n"));
-    return !firstLine.empty() && isDirectory(hostPathIn(prefix, firstLine));
+    const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
+    check.holdsGame = !firstLine.empty() && isDirectory(hostPathIn(prefix, firstLine));
+    return check;
 }
 
 } // namespace torvex::platform

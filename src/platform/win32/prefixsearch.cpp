@@ -8,8 +8,8 @@ std::vector<PrefixCandidate> prefixCandidates(const std::string&, const std::str
     return {};
 }
 
-bool prefixHoldsGame(const std::string&, const std::string&, const std::string&, std::string*) {
-    return false;
+GameCheck prefixHoldsGame(const std::string&, const std::string&, const std::string&) {
+    return {};
 }
 
 std::string rememberedPrefixFile(const std::string&, const std::string&) {
