@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "Error.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 

@@ -95,11 +95,11 @@ Tavpdirdlg::Tavpdirdlg(Services services, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, guarded(this, &Tavpdirdlg::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(this, &Tavpdirdlg::Button2Click));
     // As in a file dialog, Enter or a double click on the file chooses it and presses OK.
-    connect(FileListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        FileListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-        if (Button1->isEnabled())
-            Button1->click();
-    });
+    connect(FileListBox1, &QListWidget::itemActivated, this, guarded([this](QListWidgetItem* item) {
+                FileListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+                if (Button1->isEnabled())
+                    Button1->click();
+            }));
 
     // Nothing on screen names the three lists; a screen reader says what each holds.
     FileListBox1->setAccessibleName("Files");

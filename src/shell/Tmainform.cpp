@@ -315,7 +315,7 @@ Tmainform::Tmainform(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)) {
     buildControls();
     buildMenus();
-    FormCreate();
+    guarded(this, &Tmainform::FormCreate)();
     // Centred before the window exists on the X server, so that it is made in its place. Moved
     // later, Qt learns the new place from an event it may read only after a window manager has
     // put the window in a frame still at the screen's corner; it then took the corner for the
@@ -483,38 +483,31 @@ void Tmainform::buildMenus() {
     setPlayModeMarks(0);
 
     baklist->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(baklist, &QWidget::customContextMenuRequested, this, [this](const QPoint& place) {
-        try {
-            m_services.popup(*RestorePopup, baklist->viewport()->mapToGlobal(place));
-        } catch (...) {
-            reportException(std::current_exception());
-        }
-    });
+    connect(baklist, &QWidget::customContextMenuRequested, this,
+            guarded([this](const QPoint& place) {
+                m_services.popup(*RestorePopup, baklist->viewport()->mapToGlobal(place));
+            }));
 }
 
 void Tmainform::FormCreate() {
+    GameDirFound = false;
+    // A broken skin is reported and costs nothing else: the window keeps its built-in
+    // pictures and still gets its shape and its lists.
     try {
-        GameDirFound = false;
-        // A broken skin is reported and costs nothing else: the window keeps its built-in
-        // pictures and still gets its shape and its lists.
-        try {
-            m_services.skinStep(*this);
-        } catch (...) {
-            reportException(std::current_exception());
-        }
-        setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
-        ProgramDir = programDirectory();
-        // The program's working folder, which the game directory dialog starts on; the
-        // process's current folder is left as it is.
-        platform::setWorkingFolder(ProgramDir);
-        // A start folder that is gone holds no backups to show, and costs nothing else.
-        if (m_startFolderError)
-            reportException(std::exchange(m_startFolderError, nullptr));
-        copyBackupNames();
-        RadioGroup1Click();
+        m_services.skinStep(*this);
     } catch (...) {
         reportException(std::current_exception());
     }
+    setMask(QRegion(QRect(0, 0, width(), height()), QRegion::Ellipse));
+    ProgramDir = programDirectory();
+    // The program's working folder, which the game directory dialog starts on; the
+    // process's current folder is left as it is.
+    platform::setWorkingFolder(ProgramDir);
+    // A start folder that is gone holds no backups to show, and costs nothing else.
+    if (m_startFolderError)
+        reportException(std::exchange(m_startFolderError, nullptr));
+    copyBackupNames();
+    RadioGroup1Click();
 }
 
 void Tmainform::FormShow() {

@@ -47,13 +47,4 @@ void TorvexApplication::setProgramIcon() {
     setWindowIcon(icon);
 }
 
-bool TorvexApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportException(std::current_exception());
-        return true;
-    }
-}
-
 } // namespace torvex

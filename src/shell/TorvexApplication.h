@@ -1,6 +1,7 @@
 #pragma once
-// The application object: the program's name, icon and fonts, and one place that catches what
-// a handler throws and reports it, after which the event loop goes on.
+// The application object: the program's name, icon and fonts. What a handler throws is caught
+// where the toolkit called it (widgets/Guarded.h), not here: by then it would have unwound
+// through the toolkit's own code.
 
 #include <QApplication>
 
@@ -12,9 +13,6 @@ public:
     TorvexApplication(int& argc, char** argv);
 
     void setProgramIcon();
-
-private:
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 } // namespace torvex

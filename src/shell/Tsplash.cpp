@@ -3,6 +3,7 @@
 #include "Tmainform.h"
 #include "core/AppControl.h"
 #include "core/Globals.h"
+#include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
 
 #include <QCloseEvent>
@@ -47,7 +48,7 @@ Tsplash::Tsplash(Services services, QSize screenSize, QWidget* parent)
     // an event loop of its own, which would deliver ticks and show a half-built main window.
     Timer1 = new QTimer(this);
     Timer1->setInterval(80);
-    connect(Timer1, &QTimer::timeout, this, &Tsplash::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, guarded(this, &Tsplash::Timer1Timer));
 
     FormCreate();
 }

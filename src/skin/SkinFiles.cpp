@@ -1,6 +1,5 @@
 #include "SkinFiles.h"
 
-#include "core/Error.h"
 #include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/folders.h"

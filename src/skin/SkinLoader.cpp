@@ -4,7 +4,6 @@
 #include "SkinChoice.h"
 #include "SkinConfig.h"
 #include "SkinFiles.h"
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "platform/Error.h"

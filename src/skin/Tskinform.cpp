@@ -4,7 +4,6 @@
 #include "SkinConfig.h"
 #include "SkinFiles.h"
 #include "SkinLoader.h"
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "core/Links.h"
 #include "core/Messages.h"

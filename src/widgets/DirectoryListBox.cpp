@@ -1,6 +1,7 @@
 #include "DirectoryListBox.h"
 
 #include "FileListBox.h"
+#include "Guarded.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -91,7 +92,7 @@ private:
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : BrowseList(parent) {
     setItemDelegate(new IndentDelegate(this));
-    connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::openItem);
+    connect(this, &QListWidget::itemActivated, this, guarded(this, &DirectoryListBox::openItem));
     // A working folder that cannot be listed leaves the list empty until the user moves.
     try {
         setDirectory(platform::programPathOf(platform::workingFolder()));

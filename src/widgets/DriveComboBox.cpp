@@ -1,6 +1,7 @@
 #include "DriveComboBox.h"
 
 #include "DirectoryListBox.h"
+#include "Guarded.h"
 #include "platform/paths.h"
 
 #include <cctype>
@@ -10,11 +11,11 @@ namespace torvex {
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const std::string& drive : platform::drives())
         addItem(QString::fromUtf8(drive.c_str()));
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        const QString text = itemText(index);
-        if (!text.isEmpty())
-            pickDrive(text.at(0).toLatin1());
-    });
+    connect(this, &QComboBox::activated, this, guarded([this](int index) {
+                const QString text = itemText(index);
+                if (!text.isEmpty())
+                    pickDrive(text.at(0).toLatin1());
+            }));
 }
 
 void DriveComboBox::setDirList(DirectoryListBox* dirList) {

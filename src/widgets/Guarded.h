@@ -1,11 +1,14 @@
 #pragma once
-// Window handlers are entered through this wrapper: an error ends the handler and is reported
-// right there, so that it never unwinds through the toolkit's own code, which does not expect
-// exceptions and would leak or be left half-way.
+// The program's one net for errors: every place where the toolkit calls the program (a
+// connection, a timer, an event function that does more than draw) enters through guarded(). An
+// Error ends the handler and is reported right there, so that it never unwinds through the
+// toolkit's own code, which does not expect exceptions and would leak or be left half-way. Code
+// below catches only what it words for the player itself or what it survives.
 
 #include "core/Messages.h"
 
 #include <exception>
+#include <utility>
 
 namespace torvex {
 
@@ -14,6 +17,17 @@ auto guarded(Window* window, void (Window::*handler)(Args...)) {
     return [window, handler](Args... args) {
         try {
             (window->*handler)(args...);
+        } catch (...) {
+            reportException(std::current_exception());
+        }
+    };
+}
+
+// The same for a lambda.
+template <class Handler> auto guarded(Handler handler) {
+    return [handler = std::move(handler)](auto&&... args) {
+        try {
+            handler(std::forward<decltype(args)>(args)...);
         } catch (...) {
             reportException(std::current_exception());
         }

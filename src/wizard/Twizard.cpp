@@ -1,7 +1,7 @@
 #include "Twizard.h"
 
-#include "core/Error.h"
 #include "core/Messages.h"
+#include "platform/Error.h"
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"

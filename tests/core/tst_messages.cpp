@@ -1,7 +1,7 @@
 // The four kinds of box and the error report look the same wherever they come from.
 
 #include "ScriptedMessages.h"
-#include "core/Error.h"
+#include "platform/Error.h"
 
 #include <QProcess>
 #include <QTest>

@@ -3,7 +3,6 @@
 #include "GamePrefix.h"
 #include "ScriptedMessages.h"
 #include "TestFiles.h"
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
 #include "levels/LevelCatalogue.h"

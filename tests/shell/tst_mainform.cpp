@@ -9,10 +9,10 @@
 #include "WindowReference.h"
 
 #include "about/Taboutform.h"
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/Tavpdirdlg.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/Error.h"
 #include "platform/ProgramFiles.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"

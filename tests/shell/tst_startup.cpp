@@ -8,10 +8,10 @@
 #include "TestFiles.h"
 
 #include "about/Taboutform.h"
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "gamedir/GameDirSearch.h"
 #include "gamedir/Tavpdirdlg.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell/CommandLine.h"
@@ -22,6 +22,7 @@
 #include "shell/Tmainform.h"
 #include "shell/Tsplash.h"
 #include "skin/Tskinform.h"
+#include "widgets/Guarded.h"
 #include "widgets/PictureBox.h"
 #include "wizard/Twizard.h"
 
@@ -228,10 +229,10 @@ void TestStartup::handlerErrorsAreReportedAndTheLoopGoesOn() {
     QTest::mouseClick(form.copyimg, Qt::LeftButton);
     QCOMPARE(stubs.copies, 2);
 
-    // Inside a running loop: the loop goes on after the report.
+    // Inside a running loop, a timer's handler: the loop goes on after the report.
     messages.expect(BoxKind::ErrorReport, "Cannot open file currentskin.cfg.");
     QEventLoop loop;
-    QTimer::singleShot(0, &loop, [] { throw Error("Cannot open file currentskin.cfg"); });
+    QTimer::singleShot(0, &loop, guarded([] { throw Error("Cannot open file currentskin.cfg"); }));
     QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
     QCOMPARE(loop.exec(), 7);
     QVERIFY(messages.allAnswered());

@@ -4,8 +4,8 @@
 
 #include "FileSystemFaults.h"
 #include "TestFiles.h"
-#include "core/Error.h"
 #include "core/Links.h"
+#include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "skin/SkinChoice.h"

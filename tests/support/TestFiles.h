@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "core/Error.h"
+#include "platform/Error.h"
 
 #include <functional>
 #include <string>

@@ -3,9 +3,9 @@
 // copied and what the summary tells the player. The window and the main window are stand-ins
 // that keep what the steps did to them.
 
-#include "core/Error.h"
 #include "core/Globals.h"
 #include "levels/LevelCatalogue.h"
+#include "platform/Error.h"
 #include "wizard/WizardFlow.h"
 
 #include <QTest>
