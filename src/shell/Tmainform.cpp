@@ -19,6 +19,7 @@
 #include "widgets/BackgroundDrag.h"
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
+#include "widgets/ListSelection.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/ReportLater.h"
@@ -259,11 +260,6 @@ QMenu* buildMenu(Tmainform& form, QMenu* menu, std::span<const MenuEntry> entrie
     return menu;
 }
 
-int selectedRow(const QListWidget* list) {
-    const int row = list->currentRow();
-    return row >= 0 && list->item(row)->isSelected() ? row : -1;
-}
-
 bool isMenuKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Menu ||
            (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
@@ -274,7 +270,7 @@ bool isEnterKey(const QKeyEvent& event) {
 }
 
 std::optional<std::string> selectedText(const QListWidget* list) {
-    const int row = selectedRow(list);
+    const int row = selectedRow(*list);
     if (row < 0)
         return std::nullopt;
     return FileListBox::nameOf(*list->item(row));
