@@ -53,33 +53,6 @@ constexpr int ClientHeight = 393;
 constexpr int MenuOffsetX = 320;
 constexpr int MenuOffsetY = 50;
 
-// A list whose arrow keys select the entry they move to, also where there is nowhere to move:
-// focus that arrives by Tab marks an entry without selecting it, and Down on a list of one
-// would otherwise leave that entry looking chosen to Enter's action but not selected.
-class KeyboardList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        QListWidget::keyPressEvent(event);
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
-                if (QListWidgetItem* item = currentItem(); item != nullptr && !item->isSelected())
-                    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-            break;
-        default:
-            break;
-        }
-    }
-};
-
 QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
     auto* list = new KeyboardList(parent);
     list->setObjectName(name);
