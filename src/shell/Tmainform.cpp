@@ -19,6 +19,7 @@
 #include "widgets/BackgroundDrag.h"
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/FileListBox.h"
+#include "widgets/ListSelection.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/ReportLater.h"
@@ -51,33 +52,6 @@ constexpr int ClientWidth = 676;
 constexpr int ClientHeight = 393;
 constexpr int MenuOffsetX = 320;
 constexpr int MenuOffsetY = 50;
-
-// A list whose arrow keys select the entry they move to, also where there is nowhere to move:
-// focus that arrives by Tab marks an entry without selecting it, and Down on a list of one
-// would otherwise leave that entry looking chosen to Enter's action but not selected.
-class KeyboardList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        QListWidget::keyPressEvent(event);
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
-                if (QListWidgetItem* item = currentItem(); item != nullptr && !item->isSelected())
-                    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-            break;
-        default:
-            break;
-        }
-    }
-};
 
 QListWidget* makeList(QWidget* parent, const char* name, QRect place, const char* hint) {
     auto* list = new KeyboardList(parent);
@@ -259,11 +233,6 @@ QMenu* buildMenu(Tmainform& form, QMenu* menu, std::span<const MenuEntry> entrie
     return menu;
 }
 
-int selectedRow(const QListWidget* list) {
-    const int row = list->currentRow();
-    return row >= 0 && list->item(row)->isSelected() ? row : -1;
-}
-
 bool isMenuKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Menu ||
            (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
@@ -274,7 +243,7 @@ bool isEnterKey(const QKeyEvent& event) {
 }
 
 std::optional<std::string> selectedText(const QListWidget* list) {
-    const int row = selectedRow(list);
+    const int row = selectedRow(*list);
     if (row < 0)
         return std::nullopt;
     return FileListBox::nameOf(*list->item(row));

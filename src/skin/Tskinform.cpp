@@ -14,6 +14,7 @@
 #include "widgets/Contrast.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
+#include "widgets/ListSelection.h"
 #include "widgets/PictureBox.h"
 #include "widgets/ReportLater.h"
 
@@ -196,8 +197,7 @@ std::string Tskinform::skinFolder() const {
 }
 
 int Tskinform::selectedRow() const {
-    const int row = skinlist->currentRow();
-    return row >= 0 && skinlist->item(row)->isSelected() ? row : -1;
+    return torvex::selectedRow(*skinlist);
 }
 
 void Tskinform::selectRow(int row) {

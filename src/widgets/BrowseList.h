@@ -4,17 +4,16 @@
 // Tab marks an entry without selecting it), typing a name's first letters selects it, and the
 // focus shows as a rim in the desktop's highlight colour around the list.
 
-#include <QListWidget>
+#include "ListSelection.h"
 
 namespace torvex {
 
-class BrowseList : public QListWidget {
+class BrowseList : public KeyboardList {
     Q_OBJECT
 public:
     explicit BrowseList(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "widgets/ConsoleScrollBar.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/Guarded.h"
+#include "widgets/ListSelection.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/WindowLook.h"
@@ -486,8 +487,7 @@ void Twizard::setLevels(const std::vector<std::string>& names) {
 }
 
 int Twizard::selectedLevel() const {
-    const int row = levlist->currentRow();
-    return row >= 0 && levlist->item(row)->isSelected() ? row : -1;
+    return selectedRow(*levlist);
 }
 
 std::string Twizard::levelName(int row) const {

@@ -9,6 +9,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/GroupTitles.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/ListSelection.h"
 #include "widgets/PaletteTitleStyle.h"
 #include "widgets/PictureBox.h"
 #include "widgets/RadioGroup.h"
@@ -66,6 +67,8 @@ private slots:
     void browseListSelectsWhatTheKeysReach_data();
     void browseListSelectsWhatTheKeysReach();
     void browseListShowsItsFocus();
+    void keyboardListArrowKeys_data();
+    void keyboardListArrowKeys();
     void folderNamesFoundByTyping();
     void contrastRatio_data();
     void contrastRatio();
@@ -658,6 +661,51 @@ void TestWidgets::browseListSelectsWhatTheKeysReach() {
     QTest::keyClick(files, Qt::Key(key));
     const QList<QListWidgetItem*> chosen = files->selectedItems();
     QCOMPARE(chosen.isEmpty() ? -1 : files->row(chosen.front()), selected);
+}
+
+// The rule the main window's lists and the browsing lists share, on a list of one entry that
+// Tab marked without selecting: every moving key selects it, from the keypad too; with Ctrl,
+// Shift or Alt the mark stays unselected, and the list has no chosen row.
+void TestWidgets::keyboardListArrowKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("selected");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Home") << int(Qt::Key_Home) << none << 0;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 0;
+    QTest::newRow("keypad Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                 << 0;
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                               << -1;
+    QTest::newRow("Shift+End") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                               << -1;
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::AltModifier) << -1;
+}
+
+void TestWidgets::keyboardListArrowKeys() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, selected);
+
+    QWidget window;
+    auto* before = new QListWidget(&window);
+    auto* list = new KeyboardList(&window);
+    list->move(0, 100);
+    list->addItem("temple.bak");
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(selectedRow(*list), -1);
+
+    QTest::keyClick(list, Qt::Key(key), modifiers);
+    QCOMPARE(int(list->selectedItems().size()), selected + 1);
+    QCOMPARE(selectedRow(*list), selected);
 }
 
 // The list that has the focus shows it by a rim in the highlight colour inside its frame,
