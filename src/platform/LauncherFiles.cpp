@@ -14,11 +14,6 @@ bool isSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 bool isAbsolute(std::string_view path) {
     return (!path.empty() && path.front() == '/') ||
            (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
@@ -265,6 +260,11 @@ std::optional<std::string> heroicWinePrefix(std::string_view json) {
         },
         [](int) {});
     return prefix;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 } // namespace torvex::platform

@@ -25,6 +25,9 @@ inline constexpr std::size_t MaxLauncherTokens = std::size_t(1) << 16;
 // writes "/mnt/games", a Windows one "D:\\SteamLibrary" (both forms are kept).
 std::vector<std::string> steamLibraryFolders(std::string_view vdf);
 
+// Steam numbers its apps and, in old files, its libraries: a name of digits only.
+bool allDigits(std::string_view text);
+
 // The "installdir" of an appmanifest_<app>.acf ("AppState" { "installdir" "..." }): the game's
 // folder under the library's steamapps/common. nullopt when there is none or it would lead
 // out of that folder.

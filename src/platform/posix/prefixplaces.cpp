@@ -23,11 +23,6 @@ namespace {
 using namespace posix;
 
 // Steam's compatdata folders are numbered by application: 3730 before 22350.
-bool allDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 bool numericallyBefore(const std::string& a, const std::string& b) {
     const bool digitsA = allDigits(a);
     const bool digitsB = allDigits(b);
