@@ -3,8 +3,8 @@
 // and once the first alone. Besides crashes and sanitizer reports, any difference between the
 // readings is a fault.
 
+#include "WineRegistryFile.h"
 #include "platform/Error.h"
-#include "platform/WineRegistryFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // clear error for a file that is not what Wine writes.
 
 #include "TestFiles.h"
+#include "WineRegistryFile.h"
 #include "platform/Error.h"
-#include "platform/WineRegistryFile.h"
 
 #include <QDir>
 #include <QFile>

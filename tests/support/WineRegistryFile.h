@@ -1,7 +1,7 @@
 #pragma once
 // The whole of a Wine prefix's registry file, parsed at once. The program reads one key with
 // WineRegistryKeyScan; this parse is the reference the tests and the fuzz harness hold the scan
-// to, so nothing in the program links it.
+// to, and is not part of the program.
 
 #include "platform/registry.h"
 

@@ -1,4 +1,4 @@
-#include "platform/WineRegistryFile.h"
+#include "WineRegistryFile.h"
 
 #include "platform/FileNames.h"
 #include "platform/RegistryLines.h"
