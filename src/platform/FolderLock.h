@@ -15,7 +15,8 @@ public:
     enum class State {
         Held,       // this process holds the lock until the object goes
         Busy,       // another process holds it
-        Unavailable // the system cannot lock this folder; `reason` says why
+        Unavailable // the system cannot lock this folder (`reason` says why): the caller
+                    // works without it
     };
 
     // Tries to take the lock of a folder (a program path) without waiting.
@@ -24,6 +25,8 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // An answer, not a failure: a folder another Torvex holds, or one that cannot be locked,
+    // is for the caller to act on.
     State state() const { return m_state; }
     const std::string& reason() const { return m_reason; }
 

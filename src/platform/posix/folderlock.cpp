@@ -3,17 +3,17 @@
 // descriptor when the process ends.
 #include "platform/FolderLock.h"
 #include "platform/paths.h"
+#include "platform/posix/FileSteps.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace torvex::platform {
 
 struct FolderLock::Native {
-    int fd = -1;
+    posix::Fd folder; // the lock goes with it
 };
 
 FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Native>()) {
@@ -26,27 +26,24 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
     do
         fd = ::open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    posix::Fd opened(fd);
+    if (!opened) {
         m_reason = std::strerror(errno);
         return;
     }
     int result;
     do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
+        result = ::flock(opened.get(), LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result == 0) {
-        m_native->fd = fd;
+        m_native->folder.reset(opened.release());
         m_state = State::Held;
-        return;
+    } else {
+        m_state = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
+        m_reason = std::strerror(errno);
     }
-    m_state = errno == EWOULDBLOCK ? State::Busy : State::Unavailable;
-    m_reason = std::strerror(errno);
-    ::close(fd);
 }
 
-FolderLock::~FolderLock() {
-    if (m_native && m_native->fd >= 0)
-        ::close(m_native->fd);
-}
+FolderLock::~FolderLock() = default;
 
 } // namespace torvex::platform

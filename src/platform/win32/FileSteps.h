@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace torvex::platform::win32 {
 
@@ -47,6 +48,8 @@ public:
     Handle& operator=(const Handle&) = delete;
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
     HANDLE get() const { return m_handle; }
+    // Gives the handle to a new owner.
+    HANDLE release() { return std::exchange(m_handle, nullptr); }
 
 private:
     HANDLE m_handle;

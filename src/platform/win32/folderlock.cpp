@@ -4,6 +4,7 @@
 // releases the mutex of a process that ends without releasing it.
 #include "platform/FolderLock.h"
 #include "platform/paths.h"
+#include "platform/win32/FileSteps.h"
 #include "platform/win32/Utf16.h"
 
 #include <windows.h>
@@ -14,7 +15,12 @@
 namespace torvex::platform {
 
 struct FolderLock::Native {
-    HANDLE mutex = nullptr;
+    explicit Native(HANDLE held = nullptr) : mutex(held) {}
+    win32::Handle mutex;
+    ~Native() {
+        if (mutex.valid())
+            ::ReleaseMutex(mutex.get()); // before the handle closes
+    }
 };
 
 FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Native>()) {
@@ -22,38 +28,33 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
         m_reason = "locking is turned off";
         return;
     }
-    const HANDLE handle =
-        ::CreateFileW(widen(hostPath(folder.empty() ? std::string(".") : folder)).c_str(),
-                      FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        m_reason = systemReason(::GetLastError());
-        return;
-    }
     BY_HANDLE_FILE_INFORMATION info;
-    const bool known = ::GetFileInformationByHandle(handle, &info);
-    const DWORD infoError = ::GetLastError();
-    ::CloseHandle(handle);
-    if (!known) {
-        m_reason = systemReason(infoError);
-        return;
+    {
+        const win32::Handle handle(::CreateFileW(
+            widen(hostPath(folder.empty() ? std::string(".") : folder)).c_str(),
+            FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) {
+            m_reason = systemReason(::GetLastError());
+            return;
+        }
     }
     wchar_t name[96];
     std::swprintf(name, sizeof name / sizeof *name, L"Local\\Torvex.folder.%08lx.%08lx%08lx",
                   static_cast<unsigned long>(info.dwVolumeSerialNumber),
                   static_cast<unsigned long>(info.nFileIndexHigh),
                   static_cast<unsigned long>(info.nFileIndexLow));
-    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
-    if (mutex == nullptr) {
+    win32::Handle mutex(::CreateMutexW(nullptr, FALSE, name));
+    if (!mutex.valid()) {
         m_reason = systemReason(::GetLastError());
         return;
     }
-    switch (::WaitForSingleObject(mutex, 0)) {
+    switch (::WaitForSingleObject(mutex.get(), 0)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED: // its holder ended without letting go: the folder is free again
-        m_native->mutex = mutex;
+        m_native = std::make_unique<Native>(mutex.release());
         m_state = State::Held;
-        return;
+        break;
     case WAIT_TIMEOUT:
         m_state = State::Busy;
         m_reason = "another process holds it";
@@ -62,14 +63,8 @@ FolderLock::FolderLock(const std::string& folder) : m_native(std::make_unique<Na
         m_reason = systemReason(::GetLastError());
         break;
     }
-    ::CloseHandle(mutex);
 }
 
-FolderLock::~FolderLock() {
-    if (m_native && m_native->mutex != nullptr) {
-        ::ReleaseMutex(m_native->mutex);
-        ::CloseHandle(m_native->mutex);
-    }
-}
+FolderLock::~FolderLock() = default;
 
 } // namespace torvex::platform
