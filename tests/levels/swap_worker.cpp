@@ -4,8 +4,8 @@
 //   swap_worker LEVELDIR SEED [nolock] [after=FILE] copy MODE "LEVEL NAME"
 //   swap_worker LEVELDIR SEED [nolock] [after=FILE] restore BACKUP
 // With nolock its folder lock is never taken, as between a Linux Torvex and one under Wine.
-// With after=FILE it starts once FILE exists, so that workers slow to start (under Wine) still
-// start together.
+// With after=FILE it prints "waiting" and starts once FILE exists, so that workers slow to start
+// (under Wine) still start together.
 
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     }
     if (std::string(argv[3]).rfind("after=", 0) == 0) {
         const std::string go = std::string(argv[3]).substr(6);
+        std::printf("waiting\n");
+        std::fflush(stdout);
         for (;;) {
             if (std::FILE* file = std::fopen(go.c_str(), "rb")) {
                 std::fclose(file);

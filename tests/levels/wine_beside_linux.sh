@@ -59,8 +59,15 @@ round() {
     fi
     windowsPid=$!
     set +f
-    # Both wait for this file; Wine takes a while to start, so give it that first.
-    sleep 1
+    # Both wait for this file; Wine takes a while to start, so it comes once both say they wait
+    # (or one has ended, which its wait below reports).
+    waited=0
+    until grep -qs '^waiting' "$scratch/linux.out" && grep -qs '^waiting' "$scratch/windows.out"; do
+        kill -0 "$linuxPid" 2>/dev/null && kill -0 "$windowsPid" 2>/dev/null || break
+        [ "$waited" -lt 600 ] || { echo "round $total: the workers did not start within 60 s"; exit 1; }
+        sleep 0.1
+        waited=$((waited + 1))
+    done
     : >"$go"
     wait "$linuxPid" || { echo "round $total: the Linux worker failed"; cat "$scratch/linux.out"; failures=$((failures + 1)); }
     wait "$windowsPid" || { echo "round $total: the Windows worker failed"; cat "$scratch/windows.out"; failures=$((failures + 1)); }

@@ -138,19 +138,19 @@ set -- $main
 mainId=$1
 mainX=$4
 mainY=$5
-sleep 1
+# The start's boxes are shown by the main window's showing handler, before the window is mapped:
+# by now any would be up.
 others=$(windows | grep -v "^$mainId " || true)
 [ -z "$others" ] || fail "a box came with the main window: $others"
 grep -q "using the Wine prefix $pfx (Steam library ~/.local/share/Steam, app 3730)" \
   "$work/torvex.log" || fail "the terminal does not say which prefix"
 [ "$(cat "$home/.config/torvex/prefix")" = "$pfx" ] || fail "the prefix is not remembered"
 
-# F1 in the level list opens the help file of the installed layout.
+# F1 in the level list opens the help file of the installed layout. The X server hands the
+# program the click and the key in order: the list has the keyboard when F1 comes.
 xdotool mousemove $((mainX + 160)) $((mainY + 115)) click 1
-sleep 0.3
 xdotool key F1
-tries=300
-while [ ! -s "$work/opened" ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+wait_until 30 test -s "$work/opened" || true
 [ "$(cat "$work/opened" 2>/dev/null)" = "$root/usr/share/torvex/torvex.chm" ] ||
   fail "F1 opened: $(cat "$work/opened" 2>/dev/null)"
 

@@ -26,33 +26,24 @@ fail() {
 caption() {
   xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'
 }
-# Waits for the main window and leaves it in `found`; a box or the game directory dialog coming first
-# (both are shown before the main window, by its showing handler) fails.
-main_window() {
-  tries=300
-  while [ $tries -gt 0 ]; do
-    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-      # Message boxes and the dialog are dialog windows; the splash and main window are not.
-      if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-        fail "$layout: a dialog captioned $(caption "$id") came before the main window"
-      fi
-    done
-    found=$(windows | awk '$2 "x" $3 == "676x393" { print; exit }')
-    [ -n "$found" ] && return 0
-    kill -0 "$app" 2>/dev/null || fail "$layout: the program ended"
-    sleep 0.1
-    tries=$((tries - 1))
+# The main window, left in `found`; a box or the game directory dialog coming first (both are
+# shown before the main window, by its showing handler) fails.
+main_window_up() {
+  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    # Message boxes and the dialog are dialog windows; the splash and main window are not.
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      fail "$layout: a dialog captioned $(caption "$id") came before the main window"
+    fi
   done
-  fail "$layout: no main window came"
+  found=$(windows | awk '$2 "x" $3 == "676x393" { print; exit }')
+  [ -n "$found" ] && return 0
+  kill -0 "$app" 2>/dev/null || fail "$layout: the program ended"
+  return 1
 }
 
 # The X server of with-xvfb may still be coming up on a loaded machine.
-tries=100
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  tries=$((tries - 1))
-  [ $tries -gt 0 ] || fail "the X server at $DISPLAY does not answer"
-  sleep 0.1
-done
+x_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+wait_until 10 x_answers || fail "the X server at $DISPLAY does not answer"
 
 for layout in steam heroic; do
   home="$work/$layout"
@@ -84,18 +75,19 @@ for layout in steam heroic; do
   env -u WINEPREFIX -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
     -u XDG_SESSION_TYPE HOME="$home" "$exe" >"$work/torvex.log" 2>&1 &
   app=$!
-  main_window
+  wait_until 30 main_window_up || fail "$layout: no main window came"
   set -- $found
   mainId=$1
   mainX=$4
   mainY=$5
-  sleep 1
+  # The start's boxes are shown by the main window's showing handler, before the window is
+  # mapped: by now any would be up.
   others=$(windows | grep -v "^$mainId " || true)
   [ -z "$others" ] || fail "$layout: a box came with the main window: $others"
 
-  # The first level of the ALIEN list over temple.rif: backed up, then copied.
+  # The first level of the ALIEN list over temple.rif: backed up, then copied. The X server
+  # hands the program both clicks in order.
   xdotool mousemove $((mainX + 160)) $((mainY + 115)) click 1
-  sleep 0.3
   xdotool mousemove $((mainX + 335)) $((mainY + 280)) click 1
   answer_box # BACKING UP TEMPLE
   answer_box # DONE!

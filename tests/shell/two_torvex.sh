@@ -28,59 +28,31 @@ rifs="$pfx/drive_c/Program Files (x86)/Fox Interactive/Aliens versus Predator/Av
 export WINEPREFIX="$pfx" HOME="$work" QT_QPA_PLATFORM=xcb
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
-# Visible windows of a process, one "id width height x y" a line.
-windows() {
-  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "$id $WIDTH $HEIGHT $X $Y"
-  done
-}
-# Waits for the main window of process $1 and prints "id x y".
-main_window() {
-  tries=300
-  while [ $tries -gt 0 ]; do
-    found=$(windows "$1" | awk '$2 "x" $3 == "676x393" { print $1; exit }')
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$1" 2>/dev/null || fail "process $1 ended"
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "no main window for process $1"
-}
-# Waits for a box of process $1 besides its main window $2 and prints "id width height x y".
-box_of() {
-  tries=300
-  while [ $tries -gt 0 ]; do
-    box=$(windows "$1" | grep -v "^$2 " | head -n 1)
-    [ -n "$box" ] && { echo "$box"; return 0; }
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "no box came for process $1"
-}
+. "$source/tests/support/x11-windows.sh"
 caption() {
   xprop -id "$1" WM_NAME | sed 's/^WM_NAME(STRING) = "\(.*\)"$/\1/'
 }
-# Answers the box "id width height x y" with Return, the pointer over it (no window manager gives
-# it the focus), and waits until it has gone.
-answer() {
-  set -- $1
-  xdotool mousemove $(($4 + $2 / 2)) $(($5 + $3 / 2))
-  sleep 0.2
-  xdotool key Return
-  tries=300
-  while xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$1" && [ $tries -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  [ $tries -gt 0 ] || fail "the box did not close on Return"
+# Waits for the main window of process $1 and prints its id.
+main_window() {
+  app=$1
+  found=$(wait_for 300 676x393) || fail "no main window for process $1"
+  echo "${found%% *}"
 }
-# Selects the first level of the list and presses COPY in the main window $1 at ($2, $3).
+# Selects the first level of the list and presses COPY in the main window $1 at ($2, $3). The
+# X server hands the program both clicks in order: the list has its level before COPY is read.
 copy_first_level() {
   xdotool mousemove $(($2 + 160)) $(($3 + 115)) click 1
-  sleep 0.3
   xdotool mousemove $(($2 + 335)) $(($3 + 280)) click 1
 }
+stands_at() { windows | grep -q "^$1 [0-9]* [0-9]* $2 $3\$"; }
+# xdg-open records what it was asked to open.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$work/opened"
+EOF
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 "$exe" >"$work/first.log" 2>&1 &
 first=$!
@@ -91,36 +63,46 @@ mainB=$(main_window "$second")
 # Both come up centred: set them apart.
 xdotool windowmove "$mainA" 0 0
 xdotool windowmove "$mainB" 600 600
-sleep 0.5
+app=$first
+wait_until 10 stands_at "$mainA" 0 0 || fail "the first one's main window did not move to 0,0"
+app=$second
+wait_until 10 stands_at "$mainB" 600 600 || fail "the second one's main window did not move to 600,600"
 
 copy_first_level "$mainA" 0 0
-pid=$first
-boxA=$(box_of "$first" "$mainA")
+app=$first mainId=$mainA
+wait_for_box
+boxA=$box
 [ "$(caption "${boxA%% *}")" = "TORVEX" ] || fail "the first one's notice is not a plain box"
 [ ! -e "$rifs/temple.bak" ] || fail "the backup was made before the notice was answered"
 
 copy_first_level "$mainB" 600 600
-pid=$second
-boxB=$(box_of "$second" "$mainB")
+app=$second mainId=$mainB
+wait_for_box
+boxB=$box
 [ "$(caption "${boxB%% *}")" = "Error" ] ||
   fail "the second one's COPY was not refused: its box is captioned $(caption "${boxB%% *}")"
 answer "$boxB"
-sleep 0.5
-[ -z "$(windows "$second" | grep -v "^$mainB ")" ] || fail "the refusal was followed by a box"
+# A box after the refusal would come from the same click, and would hold the keyboard: once the
+# window has answered F1 it can no longer come.
+xdotool mousemove $((600 + 160)) $((600 + 115)) click 1
+xdotool key F1
+wait_until 30 test -s "$work/opened" || true
+[ -z "$(windows | grep -v "^$mainB ")" ] || fail "the refusal was followed by a box"
+[ -s "$work/opened" ] || fail "the second one did not answer F1 after its refusal"
 [ "$(cat "$rifs/temple.rif")" = "temple.rif" ] || fail "the second one changed temple.rif"
 
-pid=$first
+app=$first mainId=$mainA
 answer "$boxA" # BACKING UP TEMPLE
-answer "$(box_of "$first" "$mainA")" # DONE!
+answer_box # DONE!
 [ "$(cat "$rifs/temple.bak")" = "temple.rif" ] || fail "temple.bak does not hold the game's level"
 firstCopy=$(cat "$rifs/temple.rif")
 [ "$firstCopy" != "temple.rif" ] || fail "the first one did not copy"
 
 # Now the folder is free: the second one copies, keeping the first one's backup.
 copy_first_level "$mainB" 600 600
-pid=$second
-boxB=$(box_of "$second" "$mainB")
-[ "$(caption "${boxB%% *}")" = "TORVEX" ] || fail "the second copy was refused again"
-answer "$boxB" # DONE!
+app=$second mainId=$mainB
+wait_for_box
+[ "$(caption "${box%% *}")" = "TORVEX" ] || fail "the second copy was refused again"
+answer "$box" # DONE!
 [ "$(cat "$rifs/temple.bak")" = "temple.rif" ] || fail "the second copy touched the backup"
 echo "the second Torvex was refused while the first one's notice was open, then copied"

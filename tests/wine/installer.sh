@@ -112,7 +112,7 @@ $as_user wine "$setup" /S >"$work/setup-new.log" 2>&1 || fail "installing beside
 $as_user wineserver -w
 $as_user wine "$inst old/Uninstall.exe" /S >"$work/uninstall-old.log" 2>&1 || fail "the moved copy's uninstaller failed"
 $as_user wineserver -w
-wait_for 30 no_file "$inst old" || fail "the moved copy is still there: $(cd "$inst old" && find . | tr '\n' ' ')"
+wait_until 30 no_file "$inst old" || fail "the moved copy is still there: $(cd "$inst old" && find . | tr '\n' ' ')"
 $as_user wine reg query "$key" >"$work/entry-new" 2>&1 || fail "the moved copy's uninstaller removed the new install's entry"
 tr -d '\r' <"$work/entry-new" | grep -q 'InstallLocation.*Programs\\Torvex$' ||
   fail "the entry no longer names the new install: $(cat "$work/entry-new")"
@@ -125,7 +125,7 @@ cp "$data/skins/hive/skin.cfg" "$data/skins/mine/skin.cfg"
 $as_user wine "$inst/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
 # The uninstaller works from a copy of itself, which the server's wait includes.
 $as_user wineserver -w
-wait_for 30 no_file "$inst" || fail "the program's folder is still there: $(cd "$inst" && find . | tr '\n' ' ')"
+wait_until 30 no_file "$inst" || fail "the program's folder is still there: $(cd "$inst" && find . | tr '\n' ' ')"
 [ ! -e "$lnk" ] || fail "the Start Menu shortcut is still there"
 if $as_user wine reg query "$key" >/dev/null 2>&1; then fail "the installed programs still list Torvex"; fi
 [ -f "$data/skins/mine/skin.cfg" ] || fail "the uninstaller removed the player's skin"

@@ -30,18 +30,17 @@ fail() {
   exit 1
 }
 step() { echo "-- $(($(date +%s) - started))s: $*"; }
+# picture NAME: the screen, for people to look at; nothing reads it. No event tells that Wine
+# has painted what changed last, so it waits a moment first.
+picture() {
+  sleep 0.5
+  import -window root "$shots/$1.png"
+}
 pass() { echo "PASS in $(($(date +%s) - started)) s: screenshots in $shots"; }
 
-# wait_for SECONDS COMMAND...: retries COMMAND every half second until it succeeds.
-wait_for() {
-  tries=$(($1 * 2))
-  shift
-  while ! "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.5
-  done
-}
+# wait_until SECONDS COMMAND... and `windows`, listing the visible windows; answer_box below
+# answers a box the way Wine's need.
+. "$wine_lib/../support/x11-windows.sh"
 
 mkdir -p "$shots"
 rm -f "$shots"/*.png
@@ -50,7 +49,7 @@ rm -f "$shots"/*.png
 start_x() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
+  wait_until 30 test -s "$work/display" || fail "Xvfb did not start"
   DISPLAY=:$(cat "$work/display")
   export DISPLAY
 }
@@ -107,37 +106,31 @@ start_program() {
 start_with_user_skins() {
   start_program "$1"
   wait_for_main
-  no_box_with_main 2
-  import -window root "$shots/1-main-window.png"
+  no_box_with_main
+  picture 1-main-window
   data="$appdata/Torvex"
   [ -f "$data/skins/default/skin.cfg" ] && [ -f "$data/skins/hive/skin.cfg" ] &&
     [ -f "$data/currentskin.cfg" ] || fail "the player's skins are not in the user's data folder"
 }
 
+# Every visible window of the server, one "id width height x y" a line: Wine's windows are
+# not known by their process.
+all_windows() { windows --name '.*'; }
 # window_of_size WIDTH HEIGHT: prints the id of a visible window of that size.
 window_of_size() {
-  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
+  id=$(all_windows | awk -v w="$1" -v h="$2" '$2 == w && $3 == h { print $1; exit }')
+  [ -n "$id" ] && echo "$id"
 }
 # A message box: a visible window besides the main window, a `dialog` the box belongs to and
 # the splash, taller than a tooltip and smaller than the screen (which some X servers list as a
 # window of its own).
 dialog=""
 message_box() {
-  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+  for id in $(all_windows | awk '$3 >= 60 && $3 < 600 { print $1 }'); do
     [ "$id" = "$main" ] || [ "$id" = "$dialog" ] && continue
     [ "$(xdotool getwindowname "$id" 2>/dev/null)" = splash ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    if [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -lt 600 ]; then
-      echo "$id"
-      return 0
-    fi
+    echo "$id"
+    return 0
   done
   return 1
 }
@@ -149,42 +142,40 @@ no_main() { ! window_of_size 676 393 >/dev/null; }
 # wait_for_main: the main window, with `left` and `top` its place.
 wait_for_main() {
   main=""
-  wait_for 180 found_main || fail "the 676 x 393 main window did not appear"
+  wait_until 180 found_main || fail "the 676 x 393 main window did not appear"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   left=$X
   top=$Y
   step "main window $main at $left,$top"
 }
 
-# no_box_with_main SECONDS: no message box comes within SECONDS of the main window appearing.
+# no_box_with_main: no message box beside the main window. The start's boxes are shown by the
+# main window's showing handler, before the window is: by the time it is up, any would be too.
 no_box_with_main() {
-  sleep "$1"
   box=$(message_box) || return 0
   import -window root "$shots/unexpected-box.png"
   fail "an unexpected box \"$(xdotool getwindowname "$box")\" (screenshot unexpected-box.png)"
 }
 
-# click X Y: a left click at a point of the main window.
+# click X Y: a left click at a point of the main window. Wine hands the program the clicks and
+# keys in the order they came: what follows needs no pause.
 click() {
   xdotool mousemove "$((left + $1))" "$((top + $2))" click 1
-  sleep 0.5
 }
 # answer_box NAME CAPTION: answers the message box with its default button after checking its
 # caption; NAME names the screenshot.
 answer_box() {
   box=""
-  wait_for 30 found_box || fail "no message box for $1"
-  sleep 0.5
-  import -window root "$shots/$1.png"
+  wait_until 30 found_box || fail "no message box for $1"
+  picture "$1"
   caption=$(xdotool getwindowname "$box")
   echo "   box \"$caption\""
   [ "$caption" = "$2" ] || fail "the box for $1 is captioned \"$caption\", not \"$2\""
   # A click on the box's text gives it the keyboard, which then presses its default button.
   eval "$(xdotool getwindowgeometry --shell "$box")"
   xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT / 3))" click 1
-  sleep 0.5
   xdotool key Return
-  wait_for 20 box_gone || fail "the message box for $1 did not close"
+  wait_until 20 box_gone || fail "the message box for $1 did not close"
 }
 file_holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 # first_line_is FILE TEXT: line 1 of FILE, without its CR LF, is TEXT.
@@ -201,20 +192,18 @@ copy_and_restore() {
   answer_box 2-backing-up TORVEX
   answer_box 3-done TORVEX
   # The program goes on once a box is closed: give it a moment on a loaded machine.
-  wait_for 10 file_holds "$rifs/temple.bak" temple.rif ||
+  wait_until 10 file_holds "$rifs/temple.bak" temple.rif ||
     fail "temple.bak does not hold the game's temple.rif"
-  wait_for 10 file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
-  sleep 0.5
-  import -window root "$shots/4-after-copy.png"
+  wait_until 10 file_holds "$rifs/temple.rif" derelict.rif || fail "temple.rif does not hold derelict.rif"
+  picture 4-after-copy
 
   step "restoring temple.bak"
   click 461 119
   click 499 303
   answer_box 5-restored Information
-  wait_for 10 file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
-  wait_for 10 no_file "$rifs/temple.bak" || fail "temple.bak was not deleted after the restore"
-  sleep 0.5
-  import -window root "$shots/6-after-restore.png"
+  wait_until 10 file_holds "$rifs/temple.rif" temple.rif || fail "temple.rif was not restored"
+  wait_until 10 no_file "$rifs/temple.bak" || fail "temple.bak was not deleted after the restore"
+  picture 6-after-restore
 }
 
 # choose_skin_by_keyboard NAME: Shift+F10 opens the main menu, S its "&Skins", the chooser
@@ -224,28 +213,32 @@ choose_skin_by_keyboard() {
   step "Shift+F10, &Skins, the next skin, OK"
   click 60 196 # the background: the window has the keyboard
   xdotool key shift+F10
-  sleep 1
-  import -window root "$shots/7-menu.png"
+  menu=""
+  found_menu() { menu=$(message_box); }
+  wait_until 20 found_menu || fail "Shift+F10 opened no menu"
+  picture 7-menu
   xdotool key s
   chooser=""
   found_chooser() { chooser=$(xdotool search --onlyvisible --name '^skinform$' 2>/dev/null | head -n 1) && [ -n "$chooser" ]; }
-  wait_for 20 found_chooser || fail "Shift+F10 then S did not open the skin chooser"
-  sleep 1
+  wait_until 20 found_chooser || fail "Shift+F10 then S did not open the skin chooser"
   xdotool key Down
-  sleep 1
-  import -window root "$shots/8-chooser.png"
+  picture 8-chooser
   xdotool key alt+o
   chooser_gone() { ! xwininfo -id "$chooser" 2>/dev/null | grep -q IsViewable; }
-  wait_for 20 chooser_gone || fail "OK did not close the skin chooser"
-  wait_for 10 first_line_is "$skin_file" "$1" ||
+  wait_until 20 chooser_gone || fail "OK did not close the skin chooser"
+  wait_until 10 first_line_is "$skin_file" "$1" ||
     fail "$skin_file names \"$(cat "$skin_file" 2>/dev/null)\", not $1: the chooser did not list the shipped skins"
-  import -window root "$shots/9-skin-$1.png"
+  picture "9-skin-$1"
 }
 
 # quit_program: the quit picture ends the program.
 quit_program() {
   step "quitting"
   click 651 195
-  wait_for 20 no_main || fail "the main window is still there after the quit picture"
+  # A box that came unasked holds the main window: the click is the chance it had to show.
+  if ! wait_until 20 no_main; then
+    found_box && fail "a box \"$(xdotool getwindowname "$box")\" held the quit picture"
+    fail "the main window is still there after the quit picture"
+  fi
   $as_user wineserver -w
 }

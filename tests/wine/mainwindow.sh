@@ -69,8 +69,8 @@ wait_for_main
 # The task bar shows the application title, with nothing appended.
 title=$(xdotool getwindowname "$main")
 [ "$title" = TORVEX ] || fail "the main window is titled \"$title\", not \"TORVEX\""
-no_box_with_main 2
-import -window root "$shots/1-main-window.png"
+no_box_with_main
+picture 1-main-window
 # The elliptic region reaches the X server as the window's shape.
 xwininfo -shape -id "$main" | grep -q "No window shape defined" &&
   fail "the main window has no shape"
@@ -91,7 +91,7 @@ moved() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   [ "$X" = "$((left + 50))" ] && [ "$Y" = "$((top + 30))" ]
 }
-wait_for 10 moved || fail "the drag did not move the window by 50,30 (it is at $X,$Y)"
+wait_until 10 moved || fail "the drag did not move the window by 50,30 (it is at $X,$Y)"
 left=$X
 top=$Y
 
@@ -109,14 +109,15 @@ step "F1 in the level list opens the help file"
 click 117 115
 xdotool key F1
 found_help() { help=$(xdotool search --onlyvisible --name '^Torvex Help$' 2>/dev/null | head -n 1) && [ -n "$help" ]; }
-wait_for 30 found_help || fail "F1 opened no help window"
+wait_until 30 found_help || fail "F1 opened no help window"
 dialog=$help
-no_box_with_main 2
-import -window root "$shots/11-help.png"
+# A box from F1 would come once the help window is up, and hold the quit picture below.
+no_box_with_main
+picture 11-help
 # Alt+F4 closes the help window, which has the keyboard and covers the quit picture.
 xdotool key alt+F4
 help_gone() { ! xwininfo -id "$help" 2>/dev/null | grep -q IsViewable; }
-wait_for 20 help_gone || fail "Alt+F4 did not close the help window"
+wait_until 20 help_gone || fail "Alt+F4 did not close the help window"
 dialog=""
 
 quit_program

@@ -58,26 +58,21 @@ main=""
 answer_box 10-no-registry TORVEX
 answer_box 11-no-config TORVEX
 found_dialog() { dialog=$(xdotool search --onlyvisible --name '^Enter Your Avp Directory$' 2>/dev/null | head -n 1) && [ -n "$dialog" ]; }
-wait_for 30 found_dialog || fail "the game directory dialog did not come"
-sleep 1
+wait_until 30 found_dialog || fail "the game directory dialog did not come"
 # The lists stand on the program's folder, C:\Games\Torvex: up to C:\Games, into AvP, then
-# avp.exe in the file list, and OK.
+# avp.exe in the file list, and OK. Each key is handled, and the lists filled, before the next
+# is read.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove "$((X + 230))" "$((Y + HEIGHT - 120))" click 1 # the folder list
-sleep 0.5
-for key in Home Down Return Down Return; do
-  xdotool key "$key"
-  sleep 0.7
-done
-import -window root "$shots/12-dialog.png"
+xdotool key Home Down Return Down Return
+picture 12-dialog
 xdotool key shift+Tab space
-sleep 0.5
-import -window root "$shots/13-avp-exe.png"
+picture 13-avp-exe
 xdotool key alt+o
 answer_box 14-kept-for-this-user TORVEX
 dialog=""
 wait_for_main
-no_box_with_main 2
+no_box_with_main
 first_line_is "$data/gamedir.cfg" 'C:\Games\AvP\' || fail "the choice was not kept for this user"
 [ ! -e "$drive_c/windows/Morvaneutil.cfg" ] || fail "a shared configuration file appeared"
 quit_program
@@ -86,7 +81,7 @@ step "the next start finds the folder kept for this user first, without a box"
 start_program "$program"
 main=""
 wait_for_main
-no_box_with_main 2
+no_box_with_main
 copy_and_restore
 quit_program
 pass

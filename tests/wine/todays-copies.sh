@@ -46,8 +46,8 @@ $as_user wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ \
   /d 'c:/program files (x86)/steam' /f >/dev/null 2>&1 || fail "reg add failed"
 start_program "$program"
 wait_for_main
-no_box_with_main 2
-import -window root "$shots/steam-main-window.png"
+no_box_with_main
+picture steam-main-window
 copy_and_restore
 quit_program
 
@@ -64,8 +64,8 @@ for value in 'path:C:\GOG Games\Aliens versus Predator Classic 2000' \
 done
 start_program "$program"
 wait_for_main
-no_box_with_main 2
-import -window root "$shots/gog-main-window.png"
+no_box_with_main
+picture gog-main-window
 copy_and_restore
 quit_program
 pass
