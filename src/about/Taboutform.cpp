@@ -187,13 +187,13 @@ void Taboutform::showEvent(QShowEvent* event) {
         return;
     // Centred on the screen, not over the main window.
     centreOnScreen(*this);
-    FormShow();
+    guarded(this, &Taboutform::FormShow)();
 }
 
 void Taboutform::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        FormClose();
+        guarded(this, &Taboutform::FormClose)();
 }
 
 } // namespace torvex
