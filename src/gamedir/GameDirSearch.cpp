@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/GameCopies.h"
 #include "platform/GameFolder.h"
@@ -24,11 +25,6 @@ namespace {
 
 const char* const GameKey = "Software\\Fox Interactive\\Aliens versus Predator";
 const char* const SharedConfigFile = "C:\\windows\\Morvaneutil.cfg";
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
 
 // The text of the key's first value; nullopt when the key is absent, holds no value, or its
 // first value is not a string, all of which send the search on to the next route. Throws Error
@@ -231,10 +227,10 @@ platform::GameCheck prefixHoldsGame(const std::string& prefix) {
 platform::PrefixSettings prefixSettings(const std::string& commandLinePrefix) {
     platform::PrefixSettings settings;
     settings.commandLine = commandLinePrefix;
-    settings.environment = environment("WINEPREFIX");
-    settings.home = environment("HOME");
-    settings.dataHome = environment("XDG_DATA_HOME");
-    settings.configHome = environment("XDG_CONFIG_HOME");
+    settings.environment = platform::environmentVariable("WINEPREFIX");
+    settings.home = platform::environmentVariable("HOME");
+    settings.dataHome = platform::environmentVariable("XDG_DATA_HOME");
+    settings.configHome = platform::environmentVariable("XDG_CONFIG_HOME");
     if (settings.home.empty())
         settings.home = "/";
     return settings;
@@ -311,7 +307,7 @@ std::string dialogStartFolder() {
     // which "/" is one step up.
     if (platform::directoryExists(platform::windowsDirectory()))
         return {};
-    return environment("HOME");
+    return platform::environmentVariable("HOME");
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "DisplayCheck.h"
 
+#include "platform/Environment.h"
 #include "platform/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -29,11 +30,6 @@ std::vector<std::string> platformNames(const std::string& platform) {
 
 bool isWayland(const std::string& name) {
     return name.rfind("wayland", 0) == 0;
-}
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
 }
 
 bool waylandPluginInstalled() {
@@ -158,9 +154,9 @@ bool prepareDisplay(int argc, char** argv) {
     if (platform::WindowSystemAlwaysThere)
         return true;
     DisplaySituation situation;
-    situation.display = environment("DISPLAY");
-    situation.waylandDisplay = environment("WAYLAND_DISPLAY");
-    situation.platform = environment("QT_QPA_PLATFORM");
+    situation.display = platform::environmentVariable("DISPLAY");
+    situation.waylandDisplay = platform::environmentVariable("WAYLAND_DISPLAY");
+    situation.platform = platform::environmentVariable("QT_QPA_PLATFORM");
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
             situation.platform = argv[i + 1];

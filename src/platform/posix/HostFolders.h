@@ -22,6 +22,9 @@ std::vector<std::string> subfolders(const std::string& folder);
 // Files of a folder whose names end in `suffix`, sorted.
 std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& suffix);
 
+// $HOME, else the user database's home folder; empty when neither names one.
+std::string homeFolder();
+
 // The path with its links resolved; empty when it does not exist.
 std::string realPath(const std::string& path);
 std::string withoutTrailingSlashes(std::string path);

@@ -1,7 +1,9 @@
 #include "platform/DesktopEntry.h"
+#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/posix/HostFolders.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,18 +31,11 @@ std::string parentOf(const std::string& path) {
 
 // $XDG_DATA_HOME, else ~/.local/share; a relative $XDG_DATA_HOME is invalid and is ignored.
 std::string dataHome() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return data;
-    std::string home;
-    if (const char* value = std::getenv("HOME"))
-        home = value;
-    if (home.empty())
-        if (const passwd* user = ::getpwuid(::getuid()))
-            home = user->pw_dir;
-    if (home.empty())
+    const std::string data = environmentVariable("XDG_DATA_HOME");
+    const std::string home = posix::homeFolder();
+    if (home.empty() && (data.empty() || data.front() != '/'))
         throw Error("no home folder: neither HOME nor the user database names one");
-    return home + "/.local/share";
+    return posix::dataHomeOf(home, data);
 }
 
 // The copy's own files are read by host path: the folder a player unpacked it in may have any

@@ -1,5 +1,7 @@
 #include "platform/posix/HostFolders.h"
+#include "platform/Environment.h"
 
+#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/LauncherFiles.h"
 #include "platform/posix/FileSteps.h"
@@ -9,9 +11,19 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace torvex::platform::posix {
+
+std::string homeFolder() {
+    std::string home = environmentVariable("HOME");
+    if (home.empty())
+        if (const passwd* user = ::getpwuid(::getuid()))
+            home = user->pw_dir;
+    return home;
+}
 
 bool isDirectory(const std::string& path) {
     struct stat info;

@@ -1,8 +1,10 @@
 // Program paths inside a Wine prefix: drive letters through dosdevices, and file names found
 // without regard to case, as Wine finds them.
 #include "platform/paths.h"
+#include "platform/Environment.h"
 #include "platform/FileNames.h"
 #include "platform/posix/FileSteps.h"
+#include "platform/posix/HostFolders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,11 +95,8 @@ std::string resolve(const std::string& prefix, std::string_view programPath,
 }
 
 std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()))
-        return user->pw_dir;
-    return "/";
+    const std::string home = posix::homeFolder();
+    return home.empty() ? std::string("/") : home;
 }
 
 std::string realPath(const std::string& path) {
@@ -154,7 +153,7 @@ std::string programPathOf(const std::string& host) {
 std::string winePrefix() {
     if (!g_prefix.empty())
         return g_prefix;
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0')
+    if (std::string prefix = environmentVariable("WINEPREFIX"); !prefix.empty())
         return prefix;
     return homeDirectory() + "/.wine";
 }

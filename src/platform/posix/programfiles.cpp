@@ -1,5 +1,7 @@
 #include "platform/ProgramFiles.h"
+#include "platform/Environment.h"
 #include "platform/paths.h"
+#include "platform/posix/HostFolders.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -21,11 +23,6 @@ std::string withSeparator(std::string path) {
     return path;
 }
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
 } // namespace
 
 ProgramFiles programFilesFor(const std::string& executableDir, const std::string& dataHome,
@@ -44,32 +41,20 @@ ProgramFiles programFilesFor(const std::string& executableDir, const std::string
     return {share, withSeparator(data) + "torvex/", true};
 }
 
-namespace {
-
-std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (home.empty())
-        if (const passwd* user = ::getpwuid(::getuid()))
-            home = user->pw_dir;
-    return home;
-}
-
-} // namespace
-
 ProgramFiles programFiles() {
-    const std::string home = homeFolder();
+    const std::string home = posix::homeFolder();
     std::string exe = executablePath();
     const auto slash = exe.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    return programFilesFor(folder, environment("XDG_DATA_HOME"), home);
+    return programFilesFor(folder, environmentVariable("XDG_DATA_HOME"), home);
 }
 
 std::string userSettingsFolder() {
     // XDG: a relative $XDG_CONFIG_HOME is invalid and is ignored.
-    const std::string config = environment("XDG_CONFIG_HOME");
+    const std::string config = environmentVariable("XDG_CONFIG_HOME");
     if (!config.empty() && config.front() == '/')
         return withSeparator(config) + "torvex/";
-    const std::string home = homeFolder();
+    const std::string home = posix::homeFolder();
     return withSeparator(home.empty() ? std::string("/") : home) + ".config/torvex/";
 }
 
