@@ -446,6 +446,20 @@ void TestWidgets::groupFramesLookAsFusionDrawsThem() {
 
 namespace {
 
+// Shows the window and moves the focus from `before` to `list` by Tab, as a keyboard user
+// reaches a list: it is then marked but nothing in it is selected.
+bool tabbedInto(QWidget& window, QWidget* before, QWidget* list) {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    before->setFocus();
+    if (!QTest::qWaitFor([&] { return before->hasFocus(); }))
+        return false;
+    QTest::keyClick(before, Qt::Key_Tab);
+    return QTest::qWaitFor([&] { return list->hasFocus(); });
+}
+
 QAccessibleActionInterface* actionsOf(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->actionInterface() : nullptr;
@@ -649,13 +663,7 @@ void TestWidgets::browseListSelectsWhatTheKeysReach() {
     files->setMask("*.exe");
     files->setDirectory(QDir::toNativeSeparators(folder.path()).toStdString());
     QCOMPARE(files->count(), entries);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
-    QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(files->hasFocus());
+    QVERIFY(tabbedInto(window, before, files));
     QCOMPARE(files->selectedItems().size(), 0);
 
     QTest::keyClick(files, Qt::Key(key));
@@ -693,13 +701,7 @@ void TestWidgets::keyboardListArrowKeys() {
     auto* list = new KeyboardList(&window);
     list->move(0, 100);
     list->addItem("temple.bak");
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
-    QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(tabbedInto(window, before, list));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(selectedRow(*list), -1);
 
