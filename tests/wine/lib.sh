@@ -25,6 +25,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  # What Wine and the program said: a crash or a missing DLL shows here, not on the screen.
+  [ -s "$work/torvex.log" ] && { echo "the program's output, last lines:" >&2; tail -n 30 "$work/torvex.log" >&2; }
   [ -n "${DISPLAY:-}" ] && import -window root "$shots/failure.png" 2>/dev/null &&
     echo "the screen at the failure: $shots/failure.png" >&2
   exit 1
@@ -98,6 +100,7 @@ register_game() {
 # folder, as Explorer would.
 start_program() {
   (cd "$1" && exec $as_user wine torvex.exe) >>"$work/torvex.log" 2>&1 &
+  program_pid=$!
 }
 
 # start_with_user_skins FOLDER: starts torvex.exe from FOLDER; its main window comes with no
@@ -142,7 +145,10 @@ no_main() { ! window_of_size 676 393 >/dev/null; }
 # wait_for_main: the main window, with `left` and `top` its place.
 wait_for_main() {
   main=""
-  wait_until 180 found_main || fail "the 676 x 393 main window did not appear"
+  # A start that ended without its window says so at once, with what it printed.
+  main_or_ended() { found_main || ! kill -0 "$program_pid" 2>/dev/null; }
+  wait_until 180 main_or_ended || fail "the 676 x 393 main window did not appear"
+  [ -n "$main" ] || fail "the program ended before its main window appeared"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   left=$X
   top=$Y
