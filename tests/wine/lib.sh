@@ -27,6 +27,9 @@ fail() {
   echo "FAIL: $*" >&2
   # What Wine and the program said: a crash or a missing DLL shows here, not on the screen.
   [ -s "$work/torvex.log" ] && { echo "the program's output, last lines:" >&2; tail -n 30 "$work/torvex.log" >&2; }
+  # Whether a start that shows nothing spins (its time near its age) or waits, and on what.
+  echo "Wine's processes:" >&2
+  ps -eo pid,ppid,etime,time,stat,wchan:24,args | grep -E '[w]ine|[.]exe' >&2 || true
   [ -n "${DISPLAY:-}" ] && import -window root "$shots/failure.png" 2>/dev/null &&
     echo "the screen at the failure: $shots/failure.png" >&2
   exit 1
