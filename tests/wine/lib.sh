@@ -26,7 +26,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   # What Wine and the program said: a crash or a missing DLL shows here, not on the screen.
-  [ -s "$work/torvex.log" ] && { echo "the program's output, last lines:" >&2; tail -n 30 "$work/torvex.log" >&2; }
+  [ -s "$work/torvex.log" ] && { echo "the program's output, last lines:" >&2; tail -n 40 "$work/torvex.log" >&2; }
   # Whether a start that shows nothing spins (its time near its age) or waits, and on what.
   echo "Wine's processes:" >&2
   ps -eo pid,ppid,etime,time,stat,wchan:24,args | grep -E '[w]ine|[.]exe' >&2 || true
@@ -102,7 +102,9 @@ register_game() {
 # start_program FOLDER: starts torvex.exe from FOLDER (host path) with that as its working
 # folder, as Explorer would.
 start_program() {
-  (cd "$1" && exec $as_user wine torvex.exe) >>"$work/torvex.log" 2>&1 &
+  # Each library as it loads, with the time: a start that hangs shows how far it got.
+  (cd "$1" && WINEDEBUG=-all,+loaddll,+timestamp exec $as_user wine torvex.exe) \
+    >>"$work/torvex.log" 2>&1 &
   program_pid=$!
 }
 
