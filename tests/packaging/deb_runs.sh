@@ -12,20 +12,8 @@
 set -eu
 build=$1
 source=$2
-work=$(mktemp -d)
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${DISPLAY:-}" ] && import -window root "$build/deb_runs-failure.png" 2>/dev/null &&
-    echo "screen saved in $build/deb_runs-failure.png" >&2
-  [ -f "$work/torvex.log" ] && sed 's/^/torvex: /' "$work/torvex.log" >&2
-  exit 1
-}
+. "$source/tests/support/script-start.sh"
+failure_shot="$build/deb_runs-failure.png"
 
 # The package, from the release build a player makes.
 (cd "$source" && nice cmake --preset release >"$work/build.log" 2>&1 &&

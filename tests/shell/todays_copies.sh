@@ -8,18 +8,7 @@
 set -eu
 exe=$1
 source=$2
-work=$(mktemp -d)
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/torvex.log" ] && sed 's/^/torvex: /' "$work/torvex.log" >&2
-  exit 1
-}
+. "$source/tests/support/script-start.sh"
 
 . "$source/tests/support/x11-windows.sh"
 

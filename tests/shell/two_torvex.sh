@@ -7,20 +7,8 @@
 set -eu
 exe=$1
 source=$2
-work=$(mktemp -d)
-first=""
-second=""
-cleanup() {
-  [ -n "$first" ] && kill "$first" 2>/dev/null || true
-  [ -n "$second" ] && kill "$second" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do [ -f "$log" ] && sed "s|^|$(basename "$log"): |" "$log" >&2; done
-  exit 1
-}
+. "$source/tests/support/script-start.sh"
+program_logs="$work/first.log $work/second.log"
 
 pfx="$work/pfx"
 sh "$source/tools/make-demo-prefix.sh" "$pfx"
@@ -56,9 +44,11 @@ export PATH="$work/bin:$PATH"
 
 "$exe" >"$work/first.log" 2>&1 &
 first=$!
+programs=$first
 mainA=$(main_window "$first")
 "$exe" >"$work/second.log" 2>&1 &
 second=$!
+programs="$first $second"
 mainB=$(main_window "$second")
 # Both come up centred: set them apart.
 xdotool windowmove "$mainA" 0 0

@@ -1,6 +1,6 @@
 # Finding and answering the program's windows on an X server, and waiting for what a test looks
 # for, for the tests that drive the real program. Sourced; the script sets `app` (the program's
-# process id), `mainId` (its main window, once known) and a `fail` function.
+# process id) and `mainId` (its main window, once known); `fail` comes from script-start.sh.
 
 # wait_until SECONDS COMMAND...: runs COMMAND until it succeeds; fails (status 1) once SECONDS
 # have gone by without.
