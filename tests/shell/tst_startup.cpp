@@ -454,18 +454,27 @@ void TestStartup::displayPlan() {
     }
 }
 
+// A home folder of the test's own, with no WINEPREFIX and the XDG folders at their defaults, as a
+// player's start from the desktop sees it; the four are put back however the test ends.
+struct PlayerHome {
+    QTemporaryDir home;
+    test::EnvironmentGuard homeGuard{"HOME"};
+    test::EnvironmentGuard prefixGuard{"WINEPREFIX"};
+    test::EnvironmentGuard configGuard{"XDG_CONFIG_HOME"};
+    test::EnvironmentGuard dataGuard{"XDG_DATA_HOME"};
+    PlayerHome() {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("WINEPREFIX");
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
+};
+
 // --find-prefix says which prefix a start would use, from the same search, and writes nothing:
 // the prefix its search finds is not remembered, and one remembered before is read.
 void TestStartup::findPrefixOnlyLooks() {
-    QTemporaryDir home;
-    test::EnvironmentGuard homeGuard("HOME");
-    test::EnvironmentGuard prefixGuard("WINEPREFIX");
-    test::EnvironmentGuard configGuard("XDG_CONFIG_HOME");
-    test::EnvironmentGuard dataGuard("XDG_DATA_HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qunsetenv("WINEPREFIX");
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
+    const PlayerHome player;
+    const QTemporaryDir& home = player.home;
     const QString pfx = home.filePath(".local/share/Steam/steamapps/compatdata/3730/pfx");
     const QString game = pfx + "/drive_c/Games/AvP";
     QVERIFY(QDir().mkpath(game));
@@ -516,15 +525,8 @@ void TestStartup::findPrefixOnlyLooks() {
 // a launcher's copy; it takes "~/" and Steam's compatdata folder as a player types them, and
 // says why each prefix it passed over was passed over.
 void TestStartup::findPrefixAnswersAsAStartWould() {
-    QTemporaryDir home;
-    test::EnvironmentGuard homeGuard("HOME");
-    test::EnvironmentGuard prefixGuard("WINEPREFIX");
-    test::EnvironmentGuard configGuard("XDG_CONFIG_HOME");
-    test::EnvironmentGuard dataGuard("XDG_DATA_HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qunsetenv("WINEPREFIX");
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
+    const PlayerHome player;
+    const QTemporaryDir& home = player.home;
     const auto put = [&](const QString& relative, const QByteArray& content) {
         QVERIFY(QDir().mkpath(QFileInfo(home.filePath(relative)).path()));
         QFile file(home.filePath(relative));
