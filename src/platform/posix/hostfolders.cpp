@@ -52,33 +52,35 @@ std::optional<std::string> readSmallFileIfReadable(const std::string& path) {
     }
 }
 
-std::vector<std::string> subfolders(const std::string& folder) {
+namespace {
+
+// The names in a folder that `keep` keeps, sorted; none when it cannot be read.
+template <class Keep> std::vector<std::string> namesIn(const std::string& folder, Keep keep) {
     std::vector<std::string> names;
     Dir dir(::opendir(folder.c_str()));
     if (!dir)
         return names;
     while (const dirent* entry = dir.next()) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && isDirectory(folder + "/" + name))
+        if (name != "." && name != ".." && keep(name))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
+} // namespace
+
+std::vector<std::string> subfolders(const std::string& folder) {
+    return namesIn(folder,
+                   [&](const std::string& name) { return isDirectory(folder + "/" + name); });
+}
+
 std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& suffix) {
-    std::vector<std::string> names;
-    Dir dir(::opendir(folder.c_str()));
-    if (!dir)
-        return names;
-    while (const dirent* entry = dir.next()) {
-        const std::string name = entry->d_name;
-        if (name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return namesIn(folder, [&](const std::string& name) {
+        return name.size() > suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
 }
 
 std::string realPath(const std::string& path) {
