@@ -50,9 +50,10 @@ pass() { echo "PASS in $(($(date +%s) - started)) s: screenshots in $shots"; }
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
-# start_x: a private X server on a free display.
+# start_x: a private X server on a free display. It never resets (see with-xvfb): between two
+# Wine sessions it has no client, and a reset would close Wine's next connection half made.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   wait_until 30 test -s "$work/display" || fail "Xvfb did not start"
   DISPLAY=:$(cat "$work/display")
