@@ -137,7 +137,9 @@ dialog=""
 message_box() {
   for id in $(all_windows | awk '$3 >= 60 && $3 < 600 { print $1 }'); do
     [ "$id" = "$main" ] || [ "$id" = "$dialog" ] && continue
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = splash ] && continue
+    # Wine makes and destroys short-lived windows of its own: one gone since the listing is none.
+    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+    [ "$name" = splash ] && continue
     echo "$id"
     return 0
   done
@@ -180,7 +182,7 @@ answer_box() {
   box=""
   wait_until 30 found_box || fail "no message box for $1"
   picture "$1"
-  caption=$(xdotool getwindowname "$box")
+  caption=$(xdotool getwindowname "$box" 2>/dev/null) || fail "the box for $1 went unanswered"
   echo "   box \"$caption\""
   [ "$caption" = "$2" ] || fail "the box for $1 is captioned \"$caption\", not \"$2\""
   # A click on the box's text gives it the keyboard, which then presses its default button.
