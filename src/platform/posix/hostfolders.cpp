@@ -1,5 +1,4 @@
 #include "platform/posix/HostFolders.h"
-#include "platform/Environment.h"
 
 #include "platform/Environment.h"
 #include "platform/Error.h"

@@ -3,19 +3,9 @@
 #include "platform/paths.h"
 #include "platform/posix/HostFolders.h"
 
-#include <cstdlib>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace torvex::platform {
 
 namespace {
-
-bool isDirectory(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string withSeparator(std::string path) {
     if (path.empty() || path.back() != '/')
@@ -32,7 +22,7 @@ ProgramFiles programFilesFor(const std::string& executableDir, const std::string
     std::string parent = beside.substr(0, beside.find_last_not_of('/') + 1);
     parent = parent.substr(0, parent.rfind('/') + 1);
     const std::string share = (parent.empty() ? beside + "../" : parent) + "share/torvex/";
-    if (!isDirectory(share))
+    if (!posix::isDirectory(share))
         return {beside, beside, false};
     // XDG: a relative $XDG_DATA_HOME is invalid and is ignored.
     std::string data = (!dataHome.empty() && dataHome.front() == '/')
