@@ -1,20 +1,18 @@
 #include "FindPrefix.h"
 
 #include "gamedir/GameDirSearch.h"
+#include "platform/Environment.h"
 #include "platform/PrefixSearch.h"
 #include "platform/paths.h"
 
 #include <QDir>
-
-#include <cstdlib>
 
 namespace torvex {
 
 gamedir::GivenPrefix prefixFromCommandLine(const QString& typed) {
     if (typed.isEmpty())
         return {};
-    const char* home = std::getenv("HOME");
-    return gamedir::givenPrefix(typed.toStdString(), home != nullptr ? home : "",
+    return gamedir::givenPrefix(typed.toStdString(), platform::environmentVariable("HOME"),
                                 QDir::currentPath().toStdString());
 }
 
