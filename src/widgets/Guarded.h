@@ -12,18 +12,7 @@
 
 namespace torvex {
 
-template <class Window, class... Args>
-auto guarded(Window* window, void (Window::*handler)(Args...)) {
-    return [window, handler](Args... args) {
-        try {
-            (window->*handler)(args...);
-        } catch (...) {
-            reportException(std::current_exception());
-        }
-    };
-}
-
-// The same for a lambda.
+// `handler` (a lambda), taking whatever arguments the signal passes, entered through the net.
 template <class Handler> auto guarded(Handler handler) {
     return [handler = std::move(handler)](auto&&... args) {
         try {
@@ -32,6 +21,13 @@ template <class Handler> auto guarded(Handler handler) {
             reportException(std::current_exception());
         }
     };
+}
+
+// The same for a window's handler: it takes exactly the handler's arguments, so that a signal
+// with more drops the rest.
+template <class Window, class... Args>
+auto guarded(Window* window, void (Window::*handler)(Args...)) {
+    return [window, handler](Args... args) { guarded([&] { (window->*handler)(args...); })(); };
 }
 
 } // namespace torvex
