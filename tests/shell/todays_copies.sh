@@ -12,9 +12,6 @@ source=$2
 
 . "$source/tests/support/x11-windows.sh"
 
-caption() {
-  xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'
-}
 # The main window, left in `found`; a box or the game directory dialog coming first (both are
 # shown before the main window, by its showing handler) fails.
 main_window_up() {

@@ -17,9 +17,6 @@ export WINEPREFIX="$pfx" HOME="$work" QT_QPA_PLATFORM=xcb
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
 . "$source/tests/support/x11-windows.sh"
-caption() {
-  xprop -id "$1" WM_NAME | sed 's/^WM_NAME(STRING) = "\(.*\)"$/\1/'
-}
 # Waits for the main window of process $1 and prints its id.
 main_window() {
   app=$1

@@ -26,6 +26,11 @@ windows() {
   done
 }
 
+# The caption (WM_NAME) of window $1; empty when it has none or has gone.
+caption() {
+  xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'
+}
+
 # Waits up to $1 tenths of a second for a window of the size $2 ("676x393") and prints it.
 wait_for() {
   tries=$1
